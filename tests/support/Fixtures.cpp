@@ -1,0 +1,57 @@
+#include "tests/support/Fixtures.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace bravik::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "bravik-test-XXXXXX").string();
+  if (char* made = mkdtemp(pattern.data())) path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path dataDir() { return BRAVIK_TEST_DATA_DIR; }
+std::filesystem::path samplesDir() { return BRAVIK_SAMPLES_DIR; }
+std::filesystem::path binDir() { return BRAVIK_BIN_DIR; }
+
+bool gunzipTo(const std::filesystem::path& gz, const std::filesystem::path& target) {
+  gzFile in = gzopen(gz.c_str(), "rb");
+  if (!in) return false;
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  std::vector<char> buffer(1 << 20);
+  bool ok = static_cast<bool>(out);
+  while (ok) {
+    const int n = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()));
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out.write(buffer.data(), n);
+    ok = static_cast<bool>(out);
+  }
+  gzclose(in);
+  return ok;
+}
+
+std::filesystem::path unpackFixture(const std::string& name, const TempDir& dir) {
+  const std::filesystem::path target = dir / name;
+  return gunzipTo(dataDir() / (name + ".gz"), target) ? target : std::filesystem::path();
+}
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace bravik::test
