@@ -1,0 +1,70 @@
+#include "io/DiskDevice.h"
+
+#include "io/OpenFailure.h"
+#include "io/SectorRun.h"
+#include "platform/DiskNamespace.h"
+
+namespace bravik {
+
+bool DiskDevice::Open(std::uint32_t number, bool quiet) {
+  number_ = number;
+  Close();
+  const platform::OsClass os = platform::currentOsClass();
+  platform_ = os.kind;
+  osLevel_ = os.level;
+  lastError_ = 0;
+  platform::DiskEntry entry;
+  if (platform_ != platform::PlatformKind::NtFamily) {
+    lastError_ = rc::InvalidHandle;
+  } else if (!platform::findDisk(number, entry)) {
+    lastError_ = 2;  // no such disk
+  } else {
+    devicePath_ = entry.devicePath;
+    model_ = entry.model;
+    device_ = platform::openReadOnly(devicePath_, lastError_);
+  }
+  if (device_) {
+    geometry_.bytesPerSector = device_->sectorSize();
+    geometry_.cylinders = device_->sizeBytes() / geometry_.bytesPerSector;
+    geometry_.tracksPerCylinder = 1;
+    geometry_.sectorsPerTrack = 1;
+    geometry_.mediaType = 12;
+    return true;
+  }
+  if (!quiet) showDeviceOpenFailure(lastError_);
+  return false;
+}
+
+void DiskDevice::Close() { device_.reset(); }
+
+std::uint64_t DiskDevice::SectorCount() {
+  if (sectorCount_ == 0)
+    sectorCount_ = geometry_.cylinders * geometry_.tracksPerCylinder * geometry_.sectorsPerTrack;
+  return sectorCount_;
+}
+
+std::uint32_t DiskDevice::Read(std::uint64_t first, void* buffer, std::size_t bufferSize,
+                               ResultCode& error, std::uint32_t count) {
+  error = 0;
+  if (!runFits(count, geometry_.bytesPerSector, bufferSize)) {
+    error = rc::BufferTooSmall;
+    return 0;
+  }
+  if (platform_ == platform::PlatformKind::Unsupported) {
+    error = rc::InvalidHandle;
+    return 0;
+  }
+  if (!device_) {
+    error = rc::NotOpen;
+    return 0;
+  }
+  if (first >= SectorCount()) {
+    error = rc::PositionNotReached;
+    return 0;
+  }
+  const std::int64_t got = readRun(*device_, first, buffer, count, geometry_.bytesPerSector, error);
+  if (got < 0) return 0;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / geometry_.bytesPerSector);
+}
+
+}  // namespace bravik

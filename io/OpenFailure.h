@@ -1,0 +1,11 @@
+#pragma once
+// What the user is told when a volume, disk or partition cannot be opened and the open was not
+// quiet: access denied (or no reason at all) gets the text that explains the needed rights
+// (string 61214); any other reason goes through ShowResultCode.
+#include "app/ResultCode.h"
+
+namespace bravik {
+
+void showDeviceOpenFailure(ResultCode error);
+
+}  // namespace bravik

@@ -1,0 +1,52 @@
+#include "io/RawImageSource.h"
+
+#include "app/Prompter.h"
+#include "app/ResourceLibrary.h"
+#include "io/SectorRun.h"
+
+namespace bravik {
+
+namespace {
+constexpr ResultCode kNotSupported = 50;  // the request is not supported
+}
+
+bool RawImageSource::Open(bool quiet) {
+  Close();
+  openError_ = 0;
+  if (format_ != ImageFormat::Raw) {
+    openError_ = kNotSupported;
+    if (!quiet)
+      prompter().messageBox(path_ + ": compressed and split disk images cannot be read yet.",
+                            resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+    return false;
+  }
+  device_ = platform::openReadOnly(path_, openError_);
+  if (device_) return true;
+  if (!quiet)
+    prompter().messageBox(resourceText(61220), resourceText(61217), MessageIcon::Error,
+                          MessageButtons::Ok);
+  return false;
+}
+
+std::uint32_t RawImageSource::Read(std::uint64_t first, void* buffer, std::size_t bufferSize,
+                                   ResultCode& error, std::uint32_t count,
+                                   std::uint32_t sectorShift, bool) {
+  error = 0;
+  if (!device_) {
+    error = rc::NotOpen;
+    return 0;
+  }
+  if (sectorShift > 16) {
+    error = rc::PositionNotReached;
+    return 0;
+  }
+  const std::uint32_t sectorSize = 1u << sectorShift;
+  if (!runFits(count, sectorSize, bufferSize)) {
+    error = rc::BufferTooSmall;
+    return 0;
+  }
+  const std::int64_t got = readRun(*device_, first, buffer, count, sectorSize, error);
+  return got < 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / sectorSize);
+}
+
+}  // namespace bravik

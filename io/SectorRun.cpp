@@ -1,0 +1,34 @@
+#include "io/SectorRun.h"
+
+#include <cstring>
+#include <limits>
+
+namespace bravik {
+
+std::int64_t readRun(platform::ReadOnlyDevice& device, std::uint64_t first, void* buffer,
+                     std::uint32_t count, std::uint32_t sectorSize, ResultCode& error) {
+  error = 0;
+  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (sectorSize == 0 || first > limit / sectorSize) {
+    error = rc::PositionNotReached;
+    return -1;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(count) * sectorSize;
+  return device.readAt(first * sectorSize, buffer, bytes, error);
+}
+
+void readSectorsOneByOne(std::uint32_t count, std::uint32_t sectorSize, void* buffer,
+                         const std::function<bool(std::uint32_t, std::uint8_t*)>& readOne) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t* at = out + static_cast<std::size_t>(i) * sectorSize;
+    if (!readOne(i, at)) std::memset(at, 0, sectorSize);
+  }
+}
+
+bool runFits(std::uint32_t count, std::uint64_t sectorSize, std::size_t bufferSize) {
+  if (sectorSize != 0 && count > std::numeric_limits<std::uint64_t>::max() / sectorSize) return false;
+  return static_cast<std::uint64_t>(count) * sectorSize <= bufferSize;
+}
+
+}  // namespace bravik

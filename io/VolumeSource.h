@@ -1,0 +1,36 @@
+#pragma once
+// Reader of a lettered volume. Works in the caller's sector size. A run that ends early without
+// an error is padded with zeros; a run that fails with a data error is, on request, read again
+// sector by sector with zeros for the unreadable ones.
+#include <memory>
+
+#include "io/SectorSource.h"
+#include "io/VolumeInfo.h"
+#include "platform/OsVersion.h"
+#include "platform/ReadOnlyDevice.h"
+
+namespace bravik {
+
+class VolumeSource final : public SectorSource {
+ public:
+  explicit VolumeSource(Ref<VolumeInfo> descriptor) : descriptor_(std::move(descriptor)) {}
+
+  bool Open(bool quiet) override;
+  void Close() override { device_.reset(); }
+  std::uint32_t Read(std::uint64_t first, void* buffer, std::size_t bufferSize, ResultCode& error,
+                     std::uint32_t count, std::uint32_t sectorShift,
+                     bool zeroFillUnreadable) override;
+  SourceInfo* Descriptor() const override { return descriptor_.get(); }
+  const std::uint8_t* BootCopy() const override;
+
+  // The device path behind the volume's letter, once opened.
+  const std::string& devicePath() const { return devicePath_; }
+
+ private:
+  Ref<VolumeInfo> descriptor_;
+  platform::PlatformKind platform_ = platform::PlatformKind::Unsupported;
+  std::unique_ptr<platform::ReadOnlyDevice> device_;
+  std::string devicePath_;
+};
+
+}  // namespace bravik
