@@ -1,0 +1,100 @@
+#include "partitions/DiskInfo.h"
+
+#include <algorithm>
+
+#include "io/DiskSource.h"
+#include "io/Endian.h"
+#include "partitions/AdmissionProbe.h"
+
+namespace bravik {
+
+namespace {
+
+bool sameVolume(const PartitionInfo& a, const PartitionInfo& b, bool strict) {
+  if (a.fsKind() != b.fsKind() || a.start() != b.start()) return false;
+  if (strict && a.count() != b.count()) return false;
+  if (a.clusterFactor() != b.clusterFactor()) return false;
+  if (a.fsKind() == FsNtfs && le64(a.bootCopy().data() + 0x30) != le64(b.bootCopy().data() + 0x30))
+    return false;
+  return true;
+}
+
+}  // namespace
+
+Ref<SourceInfo> DiskInfo::Clone() const {
+  auto copy = makeRef<DiskInfo>(number_, name_);
+  std::lock_guard<std::mutex> hold(lock_);
+  copy->found_ = found_;
+  copy->table_ = table_;
+  return copy;
+}
+
+Ref<SectorSource> DiskInfo::CreateSource() {
+  return makeRef<DiskSource>(Ref<SourceInfo>::share(this), number_);
+}
+
+void DiskInfo::Save(ArchiveWriter& out) const {
+  out.u32(kDescriptorVersion);
+  out.u32(number_);
+}
+
+ResultCode DiskInfo::Load(ArchiveReader& in) {
+  std::uint32_t version = 0;
+  if (!in.u32(version)) return rc::ArchiveFormat;
+  if (version != kDescriptorVersion) return rc::UnsupportedVersion;
+  in.u32(number_);
+  return in.ok() ? rc::Ok : rc::ArchiveFormat;
+}
+
+Ref<PartitionInfo> DiskInfo::AddFound(const PartitionInfo& candidate, bool strict,
+                                      const std::atomic<bool>* cancel,
+                                      const AdmittedPartitionTarget& target) {
+  Ref<PartitionInfo> copy = candidate.ClonePartition();
+  std::uint32_t quality = 0;
+  if (!admissionProbe()(*copy, quality)) return nullptr;
+  copy->addFlags(quality);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const Ref<PartitionInfo>& stored : found_) {
+      if (!sameVolume(*stored, *copy, strict)) continue;
+      if (copy->flags() != 0) stored->addFlags(copy->flags());
+      return nullptr;
+    }
+    found_.push_back(copy);
+  }
+  if (target && !(cancel && cancel->load())) target(copy);
+  return copy;
+}
+
+void DiskInfo::SortFound() {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::stable_sort(found_.begin(), found_.end(),
+                   [](const Ref<PartitionInfo>& a, const Ref<PartitionInfo>& b) {
+                     const int sa = a->ConfidenceScore(), sb = b->ConfidenceScore();
+                     if (sa != sb) return sa > sb;
+                     if (a->start() != b->start()) return a->start() < b->start();
+                     return a->count() < b->count();
+                   });
+}
+
+std::vector<Ref<PartitionInfo>> DiskInfo::Found() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return found_;
+}
+
+std::vector<Ref<PartitionInfo>> DiskInfo::Table() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return table_;
+}
+
+void DiskInfo::SetTable(std::vector<Ref<PartitionInfo>> partitions) {
+  std::lock_guard<std::mutex> hold(lock_);
+  table_ = std::move(partitions);
+}
+
+void DiskInfo::ClearFound() {
+  std::lock_guard<std::mutex> hold(lock_);
+  found_.clear();
+}
+
+}  // namespace bravik
