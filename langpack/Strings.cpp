@@ -1,10 +1,344 @@
 #include "langpack/StringTable.h"
 
+// The English texts of the program and of the signature library. Texts with printf-style
+// conversions are formats: the comment of their group, or the text itself, says what the caller
+// passes, and the caller passes exactly those arguments in that order. Error codes are printed
+// as 0x%08X; 64-bit numbers (sectors, clusters, offsets) take the ll prefix. File-dialog filters
+// are pairs of "description|patterns" ended by "||".
+
 namespace langpack {
 
 // Sorted by number; LangpackString searches it by bisection.
 const StringEntry kStrings[] = {
+    // Recovery: file-exists prompt (the output path), output folder checks, name repair
+    {61204, "The file %s already exists.\nWhat do you want to do?"},
+    {61205, "The output folder is on the same drive as the files you are recovering. Writing "
+            "there can overwrite deleted data before it is recovered.\n\nUse this folder anyway?"},
+    {61206, "Please enter a new name."},
+    {61207, "The new name still contains characters that are not allowed in file names: "
+            "control characters and \" * + , / : ; < = > ? [ \\ ] |"},
+    // Main window: web page, tips
+    {61208, "https://bravik.example/"},
+    {61209, "No tips are available: the file tips.txt was not found next to the program."},
+    {61210, "The tips file tips.txt cannot be read."},
+    // Search by name (the search text)
+    {61213, "Nothing matching \"%s\" was found."},
+    // Opening a disk or volume
+    {61214, "Access to the device was denied. Reading disks and partitions directly requires "
+            "root rights: run Bravik with sudo or as root."},
+    // Recovery: output folder missing; report line for a file that failed (the file name)
+    {61215, "The output folder does not exist. Do you want to create it?"},
+    {61216, "The file %s could not be recovered."},
+    // Caption of message boxes
     {61217, "Bravik"},
+    // Analyser factory
+    {61218, "The file system of this drive is not supported or cannot be recognised. Bravik "
+            "analyses NTFS, FAT and HFS/HFS+ volumes."},
+    // Mount points (the folder path, then the other drive's letter twice)
+    {61219, "The folder %s is a mount point of drive %c:. The files in it belong to drive %c: "
+            "and are not analysed with this drive.\n\nContinue with the analysis?"},
+    // Disk images: opening; writing (image size and free space as size texts)
+    {61220, "The disk image file cannot be opened."},
+    {61221, "The image needs %s, but the target folder has only %s free.\n\n"
+            "Write the image anyway?"},
+    {61222, "The disk image was not written completely. Delete the incomplete image file?"},
+    {61223, "There is not enough space on the target disk to go on writing the image.\n\n"
+            "Free some space and choose Yes to try again, or choose No to stop."},
+    // Partition search range
+    {61224, "The search range is empty. Choose a range with a length greater than zero."},
+    // Status texts of long operations
+    {61225, "Analysing the drive..."},
+    {61226, "Applying the filter..."},
+    {61227, "Removing the filter..."},
+    {61228, "Searching for lost partitions..."},
+    {61229, "Writing the disk image..."},
+    // Recovery: name repair, named streams
+    {61231, "Please enter a replacement character that is allowed in file names."},
+    {61232, "A named data stream of the file could not be written."},
+    // Disk driver (shown as "<text> Err=<code>.")
+    {61233, "The disk access driver QXIO cannot be opened."},
+    // Closing the main window
+    {61234, "Bravik cannot close while an analysis, a recovery or the writing of a disk image "
+            "is running. Stop it or wait until it ends, then close the window."},
+    // NTFS cluster reads
+    {61235, "The data lies beyond the end of the volume; the volume may be damaged or "
+            "its size wrong."},
+    // Running as another user
+    {61236, "Please enter a user name."},
+    // File list: recovery chance texts and column headers
+    {61237, "Good"},
+    {61238, "Average"},
+    {61239, "Poor"},
+    {61240, "Name"},
+    {61241, "Size"},
+    {61242, "Recovery Chance"},
+    {61243, "Modified"},
+    {61244, "Created"},
+    // Disk driver error (the driver's code)
+    {61245, "Disk access error (code 0x%08X)."},
+    // Operation report: prefixes of error and warning lines
+    {61246, "Error: "},
+    {61247, "Warning: "},
+    // Toolbar buttons
+    {61248, "Analyse"},
+    {61249, "Stop"},
+    {61250, "Deep Analysis"},
+    {61251, "Recover"},
+    {61252, "Filter"},
+    {61253, "Search"},
+    {61254, "Help"},
+    // Recovery status bar text when the job ends
+    {61256, "Recovery finished."},
+    // Disk images: file dialogs, creation failure (message and caption)
+    {61257, "Disk images (*.dsk;*.cdsk;*.sdsk;*.img)|*.dsk;*.cdsk;*.sdsk;*.img|"
+            "All files (*.*)|*.*||"},
+    {61258, "Open Disk Image"},
+    {61259, "Save Disk Image"},
+    {61260, "The disk image file cannot be created or written."},
+    {61261, "Disk Image"},
+    // Main window: recovery status (the file name), options, output folder browser
+    {61262, "Recovering %s..."},
+    {61263, "Options"},
+    {61264, "Choose the folder for the recovered files"},
+    // Device tree groups (found and table partitions: the disk's name)
+    {61265, "Logical Drives"},
+    {61266, "Disk Image"},
+    {61267, "Partitions found on %s"},
+    // Recovery: folder creation failed (the path)
+    {61268, "The folder %s cannot be created."},
+    // NTFS: data error (the cluster), analysis start and end
+    {61269, "Unreadable sectors in cluster %llu."},
+    {61270, "Analysing the NTFS master file table."},
+    {61271, "Analysis finished."},
+    // Partition search end
+    {61273, "Finished"},
+    {61274, "The search for lost partitions is complete."},
+    // Signature search without the signature library
+    {61276, "The file-type signature library (libsigprobe.so) is not available: files cannot be "
+            "found by their content."},
+    // Partitions file: titles, failures (error code), result (number of partitions added)
+    {61277, "Save Partitions File"},
+    {61278, "The partitions file cannot be saved (error 0x%08X)."},
+    {61279, "This file is not a partitions file, or it was written by an incompatible version."},
+    {61280, "Open Partitions File"},
+    {61281, "Partitions added from the file: %d"},
+    // File list: type column
+    {61282, "Type"},
+    {61283, "Folder"},
+    {61284, "File"},
+    // Partition search: no disk; deep analysis status; deep analysis options
+    {61285, "No disk is available for a partition search. Reading disks requires root rights."},
+    {61286, "Deep analysis: searching for lost files..."},
+    {61287, "All file types"},
+    // Sector viewer: go to and find
+    {61288, "Please enter an offset."},
+    {61289, "The pattern was not found between the cursor and the end of the data."},
+    // Compressed disk image check that failed (its number)
+    {61290, "The compressed disk image is damaged or not a valid image (check %d failed)."},
+    // Hint panel links, deep analysis options, special folders
+    {61292, "Search for more lost files (deep analysis)"},
+    {61293, "Search for lost file records"},
+    {61294, "Show the files found by type"},
+    {61295, "Files Found by Type"},
+    {61296, "Metafiles"},
+    // File-dialog filter descriptions (the program adds the patterns)
+    {61298, "Partitions files"},
+    {61300, "All files"},
+    {61301, "Disk image (*.dsk)|*.dsk|Compressed disk image (*.cdsk)|*.cdsk|"
+            "Split disk image (*.sdsk)|*.sdsk||"},
+    // Sessions: titles, failures (error code, drive letter, disk number), progress, prompt
+    {61302, "Save Session"},
+    {61303, "The session cannot be saved (error 0x%08X)."},
+    {61304, "Open Session"},
+    {61305, "The session cannot be loaded (error 0x%08X)."},
+    {61306, "Drive %c: is not available. Connect the drive the session was saved from, then "
+            "load the session again."},
+    {61307, "Disk %d is not available. Connect the disk the session was saved from, then load "
+            "the session again."},
+    {61308, "The file is not a session file, or it is damaged."},
+    {61309, "Loading the session..."},
+    {61310, "Saving the session..."},
+    {61311, "Do you want to save the analysis results of %s as a session? Unsaved results are "
+            "lost when another analysis starts."},
+    // Analysis progress (entries so far)
+    {61312, "Analysing... %u entries"},
+    // About dialog (followed by the build date)
+    {61313, "Bravik data recovery\nBuild date: "},
+    // Partition display name (file system, start, end, length)
+    {61314, "%s partition [%s - %s] (%s)"},
+    // Default output folder for recovered files
+    {61315, "~/Bravik Recovered"},
+    // Workers that could not be started
+    {61316, "The analysis cannot be started. Select a drive and try again."},
+    {61317, "The deep analysis cannot be started. Analyse a drive first."},
+    {61318, "The writing of the disk image cannot be started."},
+    {61319, "The partition search cannot be started."},
+    // Support mail subject
+    {61320, "Bravik support request"},
+    // Session file dialogs
+    {61321, "Bravik sessions (*.qst)|*.qst||"},
+    {61322, "Bravik sessions (*.qst)|*.qst|All files (*.*)|*.*||"},
+    // Recovery: no free copy name (the path)
+    {61323, "No free name is left for a copy of %s: [Copy 001] to [Copy 998] all exist."},
+    // Crash reporter
+    {61324, "Bravik has run into a problem and must close now.\n\nYou can send us a bug report "
+            "with the information we need to fix the problem. If you continue, an e-mail "
+            "message is prepared for you to review, change and send to our support team; "
+            "nothing is sent without your action. We will help you as soon as we receive it."
+            "\n\nDo you want to prepare the bug report?"},
+    // Writing recovered files (the path)
+    {61325, "The file %s cannot be created."},
+    {61326, "The file %s cannot be written."},
+    // Device list: disk name (the disk number)
+    {61327, "Disk %d"},
+    // Boot sector and geometry checks (error code; the invalid value)
+    {61328, "The FAT boot sector cannot be read (error 0x%08X)."},
+    {61329, "The boot sector gives an invalid sector size: %u bytes."},
+    {61330, "The boot sector gives an invalid cluster size: %u sectors."},
+    // Cluster reads (cluster number; error code); path length limit (the path)
+    {61331, "Cluster: %llu"},
+    {61332, "Read error 0x%08X."},
+    {61333, "Read error 0x%08X in compressed data."},
+    {61334, "The output path is too long: %s"},
+    // NTFS: boot sector (error code), $MFT size, volume lines (sector count; bytes per cluster)
+    {61336, "The NTFS boot sector cannot be read (error 0x%08X)."},
+    {61337, "The size of the master file table ($MFT) cannot be determined."},
+    {61338, "Volume size: %llu sectors"},
+    {61339, "Cluster size: %u bytes"},
+    // Sector viewer: status (offset; offset and sector), sector header (sector and cluster)
+    {61340, "Offset: %llXh"},
+    {61341, "Offset: %llXh   Sector: %llu"},
+    {61342, "Sector %llu   Cluster %llu"},
+    // NTFS: decompression (error code), record walk (error code and position), streams
+    {61343, "NTFS-compressed data cannot be decompressed (error 0x%08X)."},
+    {61344, "Error 0x%08X reading the file record at offset %llu of the master file table."},
+    {61345, "Error 0x%08X: the walk of the master file table cannot move past offset %llu; "
+            "the analysis stops there."},
+    {61346, "The data stream of the file cannot be found."},
+    // Volume names: unknown file system, no label
+    {61347, "Unknown"},
+    {61348, "No Label"},
+    // Recovery: hint after the first named-stream warning of a job
+    {61349, "The output folder's file system cannot store named data streams. Recover to an NTFS "
+            "volume to keep them, or switch stream recovery off."},
+    // HFS+ and raw areas: volume start unreadable (error code)
+    {61350, "The start of the volume cannot be read (error 0x%08X)."},
+    // Toolbar; volume header bar without a volume
+    {61351, "Select Drive"},
+    {61352, "No drive selected"},
+    // Partition search dialog: found count, search while an analysis runs
+    {61353, "%d partitions found"},
+    {61354, "1 partition found"},
+    {61355, "An analysis is running. Stop it and search for lost partitions?"},
+    // Disk image creation: OK button and title of the drive selection
+    {61357, "Create Image"},
+    {61358, "Choose the Drive to Image"},
+    // Volume display name (label, drive letter, file system, size)
+    {61359, "%s (%c:) %s, %s"},
+    // HFS+: catalog (error code), block size (the value found)
+    {61360, "The HFS catalog cannot be read (error 0x%08X)."},
+    {61361, "The HFS volume header gives an invalid block size: %u bytes."},
+    // Toolbar; preview panes (the file name in the caption)
+    {61362, "Preview"},
+    {61363, "Preview"},
+    {61364, "No preview is available for this file."},
+    {61365, "Preview: %s"},
+    // Device tree: partitions from a disk's partition tables (the disk's name)
+    {61366, "Partitions on %s"},
+    // Recycle-bin folder
+    {61367, "Recycle Bin"},
+    // Preview panes: failure, nothing selected
+    {61368, "The preview of this file failed."},
+    {61369, "Select a file to preview it."},
+    // Office documents preview
+    {61370, "Office documents are previewed with LibreOffice, which takes a moment to start. "
+            "Click the button to preview this document and every later one."},
+    {61371, "Show Preview"},
+    // Deep analysis options; hint balloon
+    {61372, "Search for recycle bin records"},
+    {61373, "Not everything found? The links here search the free space for more lost files "
+            "and show the files found by their type."},
+
+    // Signature library: folders of found files
+    {61379, "Images"},
+    {61380, "Camera RAW Images"},
+    {61381, "Documents"},
+    {61382, "PDF, Web and Text Documents"},
+    {61383, "Audio and Video"},
+    {61384, "Archives"},
+    {61385, "Mail"},
+    {61386, "Multimedia Authoring"},
+    {61387, "Effects Projects"},
+    {61388, "Programs and Other Files"},
+    {61389, "Databases"},
+    // Signature library: file types
+    {61390, "JPEG image"},
+    {61391, "GIF image"},
+    {61392, "BMP image"},
+    {61393, "TIFF image"},
+    {61394, "CorelDRAW drawing"},
+    {61395, "Photoshop image (PSD)"},
+    {61396, "Canon RAW image (CRW)"},
+    {61397, "Digital Negative image (DNG)"},
+    {61398, "Nikon RAW image (NEF)"},
+    {61399, "Canon RAW image (CR2)"},
+    {61400, "Minolta RAW image (MRW)"},
+    {61401, "Kodak RAW image (DCR)"},
+    {61402, "Pentax RAW image (PEF)"},
+    {61403, "Sony RAW image (SRF)"},
+    {61404, "Olympus RAW image (ORF)"},
+    {61405, "Fujifilm RAW image (RAF)"},
+    {61406, "Sigma RAW image (X3F)"},
+    {61407, "Word document"},
+    {61408, "Rich Text document (RTF)"},
+    {61409, "Excel spreadsheet"},
+    {61410, "Project plan (MPP)"},
+    {61411, "PowerPoint presentation"},
+    {61412, "MP3 audio"},
+    {61413, "AVI video"},
+    {61414, "WAV audio"},
+    {61415, "AAC audio (M4A)"},
+    {61416, "QuickTime movie"},
+    {61417, "MIDI music"},
+    {61418, "AIFF audio"},
+    {61419, "MPEG-4 video"},
+    {61420, "ASF video"},
+    {61421, "Windows Media audio (WMA)"},
+    {61422, "Windows Media video (WMV)"},
+    {61423, "MPEG video"},
+    {61424, "Windows program (EXE)"},
+    {61425, "Windows library (DLL)"},
+    {61426, "ZIP archive"},
+    {61427, "RAR archive"},
+    {61428, "Cabinet archive (CAB)"},
+    {61429, "PDF document"},
+    {61430, "HTML document"},
+    {61431, "Outlook data file (PST)"},
+    {61432, "Outlook offline data file (OST)"},
+    {61433, "AutoCAD drawing (DWG)"},
+    {61434, "AutoCAD exchange drawing (DXF)"},
+    {61435, "Director movie (DIR)"},
+    {61436, "Shockwave movie (DCR)"},
+    {61437, "Director cast (CST)"},
+    {61438, "Shockwave cast (CCT)"},
+    {61439, "Flash movie (SWF)"},
+    {61640, "After Effects project (AEP)"},
+    {61641, "Family tree file (FTW)"},
+    {61642, "CADLink drawing (CDL)"},
+    {61643, "Access database (MDB)"},
+    {61644, "Money data file (MNY)"},
+    {61645, "Windows backup file (BKF)"},
+    {61646, "XML document"},
+    {61647, "PNG image"},
+    {61648, "Eudora mailbox (MBX)"},
+    // Signature library: disc images folder and types
+    {61649, "Disc Images"},
+    {61650, "Disc image (ISO)"},
+    {61651, "TrueType font"},
+
+    // Hint balloon: suppress check box and close button
+    {61652, "Don't show this again"},
+    {61653, "Close"},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 
