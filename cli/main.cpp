@@ -1,1 +1,75 @@
-int main() { return 0; }
+// bravik-cli: the headless front end over the recovery core.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/ResourceLibrary.h"
+#include "cli/Commands.h"
+#include "platform/DiskNamespace.h"
+
+namespace {
+
+bool parseFlags(const std::string& text, std::uint32_t& flags) {
+  try {
+    std::size_t used = 0;
+    const unsigned long value = std::stoul(text, &used, 0);
+    if (used != text.size() || value > 0xFFFFFFFFul) return false;
+    flags = static_cast<std::uint32_t>(value);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace bravik;
+  CLI::App app{"Bravik: recovers deleted and lost files from disks, partitions and images.",
+               "bravik-cli"};
+  app.require_subcommand(1);
+
+  std::vector<std::string> attached;
+  app.add_option("--attach-disk", attached,
+                 "Attach an image file as the next physical disk (repeatable); whole-disk "
+                 "images with partition tables are then examined like disks")
+      ->type_name("IMAGE");
+  std::string flagsText = "0xFFFFFFF7";
+  app.add_option("--fs-flags", flagsText,
+                 "File systems the table walk examines: 0x01 NTFS, 0x02 FAT32, 0x04 FAT16, "
+                 "0x08 FAT12, 0x10 HFS family, 0x8000 unknown types as raw partitions")
+      ->capture_default_str();
+
+  std::string disk;
+  bool json = false;
+  auto* tables = app.add_subcommand("tables", "List the partitions found in a disk's tables");
+  tables->add_option("DISK", disk, "disk:N, or an image file or block device taken as a whole disk")
+      ->required();
+  tables->add_flag("--json", json, "Print a JSON object with an array \"partitions\"");
+
+  std::string source;
+  std::uint64_t start = 0, count = 1;
+  auto* sectors = app.add_subcommand("sectors", "Print a hexadecimal dump of sectors");
+  sectors->add_option("SOURCE", source, "X: (volume), disk:N, disk:N:P (partition), or a path")
+      ->required();
+  sectors->add_option("START", start, "First sector")->required();
+  sectors->add_option("COUNT", count, "Number of sectors")->required();
+
+  app.footer(
+      "Sources are always opened read-only. Disk N numbers the machine's whole disks sorted by "
+      "name, then the attached images.");
+  CLI11_PARSE(app, argc, argv);
+
+  std::uint32_t scanFlags = 0;
+  if (!parseFlags(flagsText, scanFlags)) {
+    std::fprintf(stderr, "bravik-cli: --fs-flags needs a number, e.g. 0x1F\n");
+    return cli::kExitUsage;
+  }
+  if (!resources().loadOrExplain()) return cli::kExitUsage;
+  for (const std::string& image : attached) platform::attachDiskImage(image);
+
+  if (*tables) return cli::runTables(disk, json, scanFlags);
+  return cli::runSectors(source, start, count, scanFlags);
+}

@@ -43,6 +43,15 @@ bool isValidClusterFactor(std::uint32_t factor) {
   return factor != 0 && factor <= 128 && (factor & (factor - 1)) == 0;
 }
 
+std::uint32_t ntfsSectorsPerCluster(std::uint8_t encoded, std::uint32_t bytesPerSector) {
+  if (isValidClusterFactor(encoded)) return encoded;
+  // Volumes formatted with clusters larger than 64 KiB store the negated power of two.
+  const std::uint32_t shift = 256u - encoded;
+  if (encoded < 0x80 || shift < 8 || shift > 12) return 0;
+  const std::uint32_t sectors = 1u << shift;
+  return static_cast<std::uint64_t>(sectors) * bytesPerSector <= (2u << 20) ? sectors : 0;
+}
+
 int fatTypeOf(const std::uint8_t* sector) {
   const std::uint32_t bytesPerSector = le16(sector + 11);
   const std::uint32_t sectorsPerCluster = sector[13];
@@ -64,14 +73,16 @@ int fatTypeOf(const std::uint8_t* sector) {
 bool IsNtfsBoot(const std::uint8_t* sector, std::uint64_t, std::uint64_t, RecognizedVolume& out) {
   if (sector[3] != 'N' || sector[4] != 'T' || sector[5] != 'F' || sector[6] != 'S') return false;
   const std::uint32_t bytesPerSector = le16(sector + 11);
-  const std::uint32_t factor = sector[13];
-  if (!isValidSectorSize(bytesPerSector) || !isValidClusterFactor(factor)) return false;
+  if (!isValidSectorSize(bytesPerSector)) return false;
+  const std::uint32_t factor = ntfsSectorsPerCluster(sector[13], bytesPerSector);
+  if (factor == 0) return false;
   const std::uint64_t total = le64(sector + 0x28);
   const std::uint64_t mftCluster = le64(sector + 0x30);
   if (mftCluster > total / factor || mftCluster * factor >= total) return false;
   out = {};
   out.sectorSize = bytesPerSector;
-  out.clusterFactor = static_cast<std::uint8_t>(factor);
+  out.clusterFactor = sector[13];
+  out.sectorsPerCluster = factor;
   out.sectorCount = total;
   return true;
 }
@@ -84,6 +95,7 @@ bool IsFat1216Boot(std::uint8_t* sector, std::uint64_t position, std::uint64_t d
   out = {};
   out.sectorSize = le16(sector + 11);
   out.clusterFactor = sector[13];
+  out.sectorsPerCluster = sector[13];
   out.sectorCount = fatCountClipped(sector, position, diskSectors);
   return true;
 }
@@ -95,6 +107,7 @@ bool IsFat32Boot(std::uint8_t* sector, std::uint64_t position, std::uint64_t dis
   out = {};
   out.sectorSize = le16(sector + 11);
   out.clusterFactor = sector[13];
+  out.sectorsPerCluster = sector[13];
   const std::uint16_t backup = le16(sector + 50);
   if (backup != 0 && backup < le16(sector + 14)) out.fat32BackupPosition = position + backup;
   out.sectorCount = fatCountClipped(sector, position, diskSectors);
@@ -120,6 +133,7 @@ bool IsHfsHeader(const std::uint8_t* sector, std::uint64_t, std::uint64_t, Recog
   out = {};
   out.sectorSize = 512;
   out.clusterFactor = static_cast<std::uint8_t>(blockSize / 512);
+  out.sectorsPerCluster = blockSize / 512;
   out.sectorCount = count;
   return true;
 }

@@ -99,7 +99,7 @@ void TableWalk::examineEntry(std::uint8_t type, std::uint64_t start) {
   if (IsNtfsBoot(boot, start, diskSectors_, volume)) {
     kind = FsNtfs;
     const std::uint64_t mirror = le64(boot + 0x38);
-    if (mirror != 0) findings_.mftMirrors.push_back(start + mirror * volume.clusterFactor);
+    if (mirror != 0) findings_.mftMirrors.push_back(start + mirror * volume.sectorsPerCluster);
   } else if (IsFat1216Boot(boot, start, diskSectors_, volume)) {
     kind = FsFat;
   } else if (IsFat32Boot(boot, start, diskSectors_, volume)) {

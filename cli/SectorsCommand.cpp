@@ -1,0 +1,93 @@
+#include <cstdio>
+#include <vector>
+
+#include "app/ShowResultCode.h"
+#include "cli/Commands.h"
+#include "cli/DiskTables.h"
+#include "cli/HexDump.h"
+#include "cli/SourceSpec.h"
+#include "io/DiskSource.h"
+#include "io/SectorSource.h"
+#include "partitions/PartitionInfo.h"
+
+namespace bravik::cli {
+
+namespace {
+
+// A dump longer than this is a mistake on the command line, not a wish.
+constexpr std::uint64_t kMaxDumpSectors = 1 << 16;
+constexpr std::uint32_t kSectorsPerRead = 128;
+
+// The sector size the source is read in: a disk's own, a partition's, else 512.
+std::uint32_t naturalSectorSize(SectorSource& source) {
+  SourceInfo* descriptor = source.Descriptor();
+  if (descriptor->Kind() == SourceKind::Disk)
+    return static_cast<DiskSource&>(source).Device().BytesPerSector();
+  if (descriptor->Kind() == SourceKind::Partition)
+    return static_cast<PartitionInfo*>(descriptor)->sectorSize();
+  return 512;
+}
+
+std::uint32_t shiftOf(std::uint32_t size) {
+  std::uint32_t shift = 0;
+  while ((1u << shift) < size && shift < 16) ++shift;
+  return shift;
+}
+
+}  // namespace
+
+int runSectors(const std::string& sourceText, std::uint64_t start, std::uint64_t count,
+               std::uint32_t scanFlags) {
+  SourceSpec spec;
+  if (!parseSourceSpec(sourceText, spec)) {
+    std::fprintf(stderr, "bravik-cli: %s does not name a source\n", sourceText.c_str());
+    return kExitUsage;
+  }
+  if (count > kMaxDumpSectors) {
+    std::fprintf(stderr, "bravik-cli: at most %llu sectors at a time\n",
+                 static_cast<unsigned long long>(kMaxDumpSectors));
+    return kExitUsage;
+  }
+  std::string error;
+  Ref<SourceInfo> descriptor = resolveSource(spec, false, scanFlags, error);
+  if (!descriptor) {
+    std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  Ref<SectorSource> source = descriptor->CreateSource();
+  if (!source->Open(true)) {
+    std::fprintf(stderr, "bravik-cli: %s\n",
+                 openFailureMessage(sourceText, source->LastOpenError()).c_str());
+    return kExitFailure;
+  }
+  const std::uint32_t sectorSize = naturalSectorSize(*source);
+  const std::uint32_t shift = shiftOf(sectorSize);
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kSectorsPerRead) << shift);
+  int status = kExitOk;
+  for (std::uint64_t done = 0; done < count;) {
+    const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(kSectorsPerRead, count - done));
+    ResultCode readError = 0;
+    const std::uint32_t got =
+        source->Read(start + done, buffer.data(), buffer.size(), readError, want, shift, true);
+    for (std::uint32_t i = 0; i < got; ++i)
+      dumpSector(stdout, start + done + i, buffer.data() + (static_cast<std::size_t>(i) << shift),
+                 std::size_t{1} << shift);
+    if (readError != 0) {
+      std::fprintf(stderr, "bravik-cli: cannot read sector %llu of %s: %s\n",
+                   static_cast<unsigned long long>(start + done + got), sourceText.c_str(),
+                   resultCodeText(readError).c_str());
+      status = kExitFailure;
+      break;
+    }
+    if (got < want) {
+      std::fprintf(stderr, "bravik-cli: %s ends at sector %llu\n", sourceText.c_str(),
+                   static_cast<unsigned long long>(start + done + got));
+      break;
+    }
+    done += got;
+  }
+  source->Close();
+  return status;
+}
+
+}  // namespace bravik::cli
