@@ -44,7 +44,16 @@ bool probeVolume(const std::string& device, VolumeEntry& entry) {
   return found;
 }
 
+std::optional<std::vector<VolumeEntry>>& testVolumes() {
+  static std::optional<std::vector<VolumeEntry>> volumes;
+  return volumes;
+}
+
 }  // namespace
+
+void setVolumesForTests(std::optional<std::vector<VolumeEntry>> volumes) {
+  testVolumes() = std::move(volumes);
+}
 
 void assignLetters(std::vector<VolumeEntry>& volumes) {
   char floppy = 'A';
@@ -67,6 +76,7 @@ void assignLetters(std::vector<VolumeEntry>& volumes) {
 }
 
 std::vector<VolumeEntry> letteredVolumes() {
+  if (testVolumes()) return *testVolumes();
   std::vector<std::string> names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it("/sys/class/block", ec), end; !ec && it != end;

@@ -3,6 +3,7 @@
 // system, found with libblkid, get letters from C: in sorted device order; floppy drives get A:
 // and B:.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct VolumeEntry {
 // Lists the lettered volumes in letter order.
 std::vector<VolumeEntry> letteredVolumes();
 bool findVolume(char letter, VolumeEntry& entry);
+
+// Replaces the machine's volumes by `volumes` (already lettered) for tests; an empty optional
+// restores the real enumeration. Set it before the code under test runs.
+void setVolumesForTests(std::optional<std::vector<VolumeEntry>> volumes);
 
 // Gives letters to volumes already sorted by device path: floppies (/dev/fd*) A: and B:, the
 // others from C: to Z:; volumes beyond Z: are dropped.
