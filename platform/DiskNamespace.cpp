@@ -51,10 +51,32 @@ bool naturalLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
+const char* const kPrefixes[] = {"sd", "nvme", "vd", "xvd", "mmcblk", "hd", "loop"};
+
+std::string familyOf(const std::string& name) {
+  for (const char* prefix : kPrefixes)
+    if (name.rfind(prefix, 0) == 0) return prefix;
+  return {};
+}
+
+bool allLetters(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return std::isalpha(c) != 0; });
+}
+
+// Disk order: by family, then as the kernel numbers them: lettered names by length first
+// (sdz before sdaa), numbered names by their numbers.
+bool diskNameLess(const std::string& a, const std::string& b) {
+  const std::string fa = familyOf(a), fb = familyOf(b);
+  if (fa != fb) return fa < fb;
+  const std::string ra = a.substr(fa.size()), rb = b.substr(fb.size());
+  if (allLetters(ra) && allLetters(rb) && ra.size() != rb.size()) return ra.size() < rb.size();
+  return naturalLess(a, b);
+}
+
 }  // namespace
 
 bool isWholeDiskName(const std::string& name) {
-  static const char* const kPrefixes[] = {"sd", "nvme", "vd", "xvd", "mmcblk", "hd", "loop"};
   for (const char* prefix : kPrefixes) {
     if (name.rfind(prefix, 0) != 0) continue;
     // Partitions never show up directly under /sys/block, but boot areas of memory cards do.
@@ -74,7 +96,7 @@ std::vector<DiskEntry> machineDisks(const std::string& sysBlock, const std::stri
       continue;
     names.push_back(name);
   }
-  std::sort(names.begin(), names.end(), naturalLess);
+  std::sort(names.begin(), names.end(), diskNameLess);
   std::vector<DiskEntry> disks;
   for (const std::string& name : names) {
     const std::filesystem::path device = std::filesystem::path(sysBlock) / name / "device";
