@@ -82,6 +82,7 @@ int runSectors(const std::string& sourceText, std::uint64_t start, std::uint64_t
     if (got < want) {
       std::fprintf(stderr, "bravik-cli: %s ends at sector %llu\n", sourceText.c_str(),
                    static_cast<unsigned long long>(start + done + got));
+      status = kExitFailure;
       break;
     }
     done += got;

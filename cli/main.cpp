@@ -7,6 +7,7 @@
 
 #include "app/ResourceLibrary.h"
 #include "cli/Commands.h"
+#include "partitions/PartitionTableScan.h"
 #include "platform/DiskNamespace.h"
 
 namespace {
@@ -23,6 +24,9 @@ bool parseFlags(const std::string& text, std::uint32_t& flags) {
   }
 }
 
+// The dwScanFS setting's default: every family except FAT12.
+constexpr std::uint32_t kDefaultScanFlags = 0xFFFFFFF7u;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,11 +40,11 @@ int main(int argc, char** argv) {
                  "Attach an image file as the next physical disk (repeatable); whole-disk "
                  "images with partition tables are then examined like disks")
       ->type_name("IMAGE");
-  std::string flagsText = "0xFFFFFFF7";
+  std::string flagsText;
   app.add_option("--fs-flags", flagsText,
                  "File systems the table walk examines: 0x01 NTFS, 0x02 FAT32, 0x04 FAT16, "
-                 "0x08 FAT12, 0x10 HFS family, 0x8000 unknown types as raw partitions")
-      ->capture_default_str();
+                 "0x08 FAT12, 0x10 HFS family, 0x8000 unknown types as raw partitions "
+                 "(default: the dwScanFS setting without 0x8000; every family but FAT12)");
 
   std::string disk;
   bool json = false;
@@ -62,8 +66,9 @@ int main(int argc, char** argv) {
       "name, then the attached images.");
   CLI11_PARSE(app, argc, argv);
 
-  std::uint32_t scanFlags = 0;
-  if (!parseFlags(flagsText, scanFlags)) {
+  // Raw partitions belong to the partition search; a table listing shows them only on request.
+  std::uint32_t scanFlags = kDefaultScanFlags & ~kScanRawPartitions;
+  if (!flagsText.empty() && !parseFlags(flagsText, scanFlags)) {
     std::fprintf(stderr, "bravik-cli: --fs-flags needs a number, e.g. 0x1F\n");
     return cli::kExitUsage;
   }
