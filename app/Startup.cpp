@@ -1,0 +1,49 @@
+#include "app/Startup.h"
+
+#include <strings.h>
+
+#include "app/ResourceLibrary.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/HomeDirectory.h"
+
+namespace bravik {
+
+CommandLineFlags readCommandLine(int argc, const char* const argv[]) {
+  CommandLineFlags flags;
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    if (strcasecmp(argv[i], "debug") == 0) flags.debug = true;
+    if (strcasecmp(argv[i], "info") == 0) flags.info = true;
+  }
+  return flags;
+}
+
+bool startUp(ApplicationContext& app, int argc, const char* const argv[]) {
+  if (!resources().loadOrExplain()) return false;
+
+  app.registry.openRoot(kRegistryRoot);
+
+  app.settings.setKeyName("\\Settings");
+  app.settings.setParent(&app.registry);
+  app.settings.loadAll();
+  if (app.settings.strRecoverOutputFolder().empty())
+    app.settings.setStrRecoverOutputFolder(
+        platform::expandHome(resourceText(kDefaultOutputFolderText)));
+
+  app.programDirectory = platform::programDirectory();
+  app.helpFilePath = app.programDirectory + "/" + kHelpFileName;
+
+  app.guiState.setKeyName("\\GUI");
+  app.guiState.setParent(&app.registry);
+  app.guiState.loadAll();
+
+  app.flags = readCommandLine(argc, argv);
+  return true;
+}
+
+void shutDown(ApplicationContext& app) {
+  app.guiState.saveAll();
+  app.settings.saveAll();
+}
+
+}  // namespace bravik
