@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ResourceLibrary.h"
+#include "app/Startup.h"
 #include "cli/Commands.h"
 #include "partitions/PartitionTableScan.h"
 #include "platform/DiskNamespace.h"
@@ -23,9 +24,6 @@ bool parseFlags(const std::string& text, std::uint32_t& flags) {
     return false;
   }
 }
-
-// The dwScanFS setting's default: every family except FAT12.
-constexpr std::uint32_t kDefaultScanFlags = 0xFFFFFFF7u;
 
 }  // namespace
 
@@ -66,13 +64,18 @@ int main(int argc, char** argv) {
       "name, then the attached images.");
   CLI11_PARSE(app, argc, argv);
 
+  // The program's own start-up: resource library and settings. The windowed program's
+  // command-line modes are not read from the CLI's arguments.
+  static ApplicationContext context;
+  const char* const programOnly[] = {argv[0]};
+  if (!startUp(context, 1, programOnly)) return cli::kExitUsage;
+
   // Raw partitions belong to the partition search; a table listing shows them only on request.
-  std::uint32_t scanFlags = kDefaultScanFlags & ~kScanRawPartitions;
+  std::uint32_t scanFlags = context.settings.dwScanFS() & ~kScanRawPartitions;
   if (!flagsText.empty() && !parseFlags(flagsText, scanFlags)) {
     std::fprintf(stderr, "bravik-cli: --fs-flags needs a number, e.g. 0x1F\n");
     return cli::kExitUsage;
   }
-  if (!resources().loadOrExplain()) return cli::kExitUsage;
   for (const std::string& image : attached) platform::attachDiskImage(image);
 
   if (*tables) return cli::runTables(disk, json, scanFlags);
