@@ -12,7 +12,7 @@ namespace bravik {
 
 // The modes chosen on the command line.
 struct CommandLineFlags {
-  bool debug = false;  // write the debug log "_log.txt" beside the program
+  bool debug = false;  // write the debug log "_log.txt" (see defaultDebugLogPath in DebugLog.h)
   bool info = false;   // the info mode: record dumps and the partition-search disk dump
 };
 

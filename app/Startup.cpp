@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "app/DebugLog.h"
 #include "app/ResourceLibrary.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/HomeDirectory.h"
@@ -38,6 +39,7 @@ bool startUp(ApplicationContext& app, int argc, const char* const argv[]) {
   app.guiState.loadAll();
 
   app.flags = readCommandLine(argc, argv);
+  if (app.flags.debug) startProgramLog();
   return true;
 }
 
