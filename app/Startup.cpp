@@ -4,6 +4,7 @@
 
 #include "app/DebugLog.h"
 #include "app/ResourceLibrary.h"
+#include "fs/AnalyzerFactory.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/HomeDirectory.h"
 
@@ -40,6 +41,8 @@ bool startUp(ApplicationContext& app, int argc, const char* const argv[]) {
 
   app.flags = readCommandLine(argc, argv);
   if (app.flags.debug) startProgramLog();
+  // Partitions found on disks are admitted through the analyser of their file system.
+  installAnalyserAdmissionProbe();
   return true;
 }
 

@@ -18,8 +18,9 @@ CommandLineFlags readCommandLine(int argc, const char* const argv[]);
 // program must end), opens the registry root, loads the SettingsStore (an empty output folder
 // becomes the default one and is saved at once), finds the program directory and the help file,
 // loads the GuiStateStore and reads the command line into `app`; with "debug" the program-wide
-// debug log is enabled and opened (app/DebugLog.h). Registry failures leave the defaults in
-// place and are not reported.
+// debug log is enabled and opened (app/DebugLog.h). Partition admission is then routed through
+// the analysers (fs/AnalyzerFactory.h). Registry failures leave the defaults in place and are
+// not reported.
 bool startUp(ApplicationContext& app, int argc, const char* const argv[]);
 
 // Saves the GuiStateStore, then the SettingsStore; failures are ignored.

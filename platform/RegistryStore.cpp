@@ -59,7 +59,10 @@ bool replaceFile(const std::filesystem::path& file, const std::string& text) {
   const std::filesystem::path folder = file.parent_path();
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += file.filename().string();
+  hidden += ".XXXXXX";
+  std::string temp = (folder / hidden).string();
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
