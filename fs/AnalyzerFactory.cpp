@@ -22,6 +22,16 @@ std::map<std::uint32_t, AnalyserMaker>& makers() {
   return table;
 }
 
+// The analysers this build has, one line each (`table[kind] = [] { return ...; };`), registered
+// once before the first lookup.
+void registerBuiltInAnalysers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::lock_guard<std::mutex> hold(makersLock);
+    [[maybe_unused]] auto& table = makers();
+  });
+}
+
 bool fatAt(const std::uint8_t* p) {
   return std::tolower(p[0]) == 'f' && std::tolower(p[1]) == 'a' && std::tolower(p[2]) == 't';
 }
@@ -29,11 +39,13 @@ bool fatAt(const std::uint8_t* p) {
 }  // namespace
 
 void registerAnalyser(std::uint32_t kind, AnalyserMaker maker) {
+  registerBuiltInAnalysers();
   std::lock_guard<std::mutex> hold(makersLock);
   makers()[kind] = std::move(maker);
 }
 
 bool analyserRegistered(std::uint32_t kind) {
+  registerBuiltInAnalysers();
   std::lock_guard<std::mutex> hold(makersLock);
   const auto it = makers().find(kind);
   return it != makers().end() && it->second;
@@ -97,6 +109,7 @@ std::unique_ptr<FsAnalyzer> createAnalyser(SourceInfo& volume, bool quiet, Opera
     }
   }
   AnalyserMaker maker;
+  registerBuiltInAnalysers();
   {
     std::lock_guard<std::mutex> hold(makersLock);
     const auto it = makers().find(kind);
