@@ -59,6 +59,21 @@ int main(int argc, char** argv) {
   sectors->add_option("START", start, "First sector")->required();
   sectors->add_option("COUNT", count, "Number of sectors")->required();
 
+  std::string analysed;
+  bool deletedOnly = false, noChance = false;
+  auto* analyse = app.add_subcommand("analyse", "Analyse a volume and list every folder and file found");
+  analyse->add_option("SOURCE", analysed, "X:, disk:N:P, or a path to a volume image or device")
+      ->required();
+  analyse->add_flag("--json", json, "Print a JSON object with an array \"entries\"");
+  analyse->add_flag("--deleted-only", deletedOnly, "List deleted entries only");
+  analyse->add_flag("--no-chance", noChance, "Do not estimate recovery chances");
+
+  std::string catSource, catPath, streamName;
+  auto* cat = app.add_subcommand("cat", "Write one found file's content to standard output");
+  cat->add_option("SOURCE", catSource, "As for analyse")->required();
+  cat->add_option("PATH", catPath, "The file's path as analyse lists it")->required();
+  cat->add_option("--stream", streamName, "A named data stream of the file");
+
   app.footer(
       "Sources are always opened read-only. Disk N numbers the machine's whole disks sorted by "
       "name, then the attached images.");
@@ -79,5 +94,7 @@ int main(int argc, char** argv) {
   for (const std::string& image : attached) platform::attachDiskImage(image);
 
   if (*tables) return cli::runTables(disk, json, scanFlags);
+  if (*analyse) return cli::runAnalyse(analysed, json, deletedOnly, noChance, scanFlags);
+  if (*cat) return cli::runCat(catSource, catPath, streamName, scanFlags);
   return cli::runSectors(source, start, count, scanFlags);
 }

@@ -1,0 +1,67 @@
+#include "cli/FoundEntries.h"
+
+#include <ctime>
+
+namespace bravik::cli {
+
+std::vector<FoundEntry> collectEntries(const TreeWindow& tree, const FolderMap& folders,
+                                       TreeLock& lock) {
+  std::vector<FoundEntry> entries;
+  // (item, its path); a stack so that deep trees need no recursion. Children are pushed in
+  // reverse so that they come out in the tree's order.
+  std::vector<std::pair<TreeItem, std::string>> pending;
+  std::vector<TreeItem> level;
+  for (TreeItem c = tree.firstChild(kTreeRoot); c != 0; c = tree.nextSibling(c)) level.push_back(c);
+  for (auto it = level.rbegin(); it != level.rend(); ++it) pending.emplace_back(*it, tree.itemText(*it));
+  while (!pending.empty()) {
+    auto [item, path] = std::move(pending.back());
+    pending.pop_back();
+    const auto folderId = static_cast<std::uint32_t>(tree.itemParam(item));
+    FoundEntry folderEntry;
+    folderEntry.path = path;
+    folderEntry.name = tree.itemText(item);
+    folderEntry.folder = true;
+    folderEntry.folderId = folderId;
+    if (Ref<FolderItem> folder = folders.find(folderId)) {
+      SharedTreeLock hold(lock);
+      folderEntry.deleted = folder->deleted != 0;
+      folderEntry.created = folder->creation;
+      folderEntry.modified = folder->modification;
+      entries.push_back(folderEntry);
+      for (const FileItem& file : folder->files()) {
+        FoundEntry entry;
+        entry.path = path + "/" + file.name;
+        entry.name = file.name;
+        entry.size = file.size;
+        entry.deleted = file.deleted != 0;
+        entry.created = file.creation;
+        entry.modified = file.modification;
+        entry.folderId = folderId;
+        entry.fileId = file.id;
+        entry.location = file.location;
+        entries.push_back(std::move(entry));
+      }
+    } else {
+      entries.push_back(folderEntry);
+    }
+    level.clear();
+    for (TreeItem c = tree.firstChild(item); c != 0; c = tree.nextSibling(c)) level.push_back(c);
+    for (auto it = level.rbegin(); it != level.rend(); ++it)
+      pending.emplace_back(*it, path + "/" + tree.itemText(*it));
+  }
+  return entries;
+}
+
+std::string isoTime(std::uint64_t filetime) {
+  if (filetime == 0) return {};
+  constexpr std::int64_t kUnixEpochInFiletimeSeconds = 11644473600;
+  const std::int64_t seconds = static_cast<std::int64_t>(filetime / 10000000) - kUnixEpochInFiletimeSeconds;
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  if (!gmtime_r(&t, &utc)) return {};
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+}  // namespace bravik::cli

@@ -1,0 +1,35 @@
+#pragma once
+// The folders and files an analysis found, flattened for printing: every folder as the tree shows
+// it (depth first, in the tree's order) followed by its files in the order they were found.
+// Paths join the tree texts from the top-level item with "/".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fs/DataLocation.h"
+#include "fs/FolderMap.h"
+#include "fs/TreeLock.h"
+#include "fs/TreeWindow.h"
+
+namespace bravik::cli {
+
+struct FoundEntry {
+  std::string path;
+  std::string name;
+  bool folder = false;
+  std::uint64_t size = 0;
+  bool deleted = false;
+  std::uint64_t created = 0;   // FILETIME
+  std::uint64_t modified = 0;  // FILETIME
+  std::uint32_t folderId = 0;  // a file's folder, or the folder itself
+  std::uint32_t fileId = 0;    // files only
+  DataLocation location;
+};
+
+std::vector<FoundEntry> collectEntries(const TreeWindow& tree, const FolderMap& folders,
+                                       TreeLock& lock);
+
+// "YYYY-MM-DDTHH:MM:SSZ" of a FILETIME; empty for 0.
+std::string isoTime(std::uint64_t filetime);
+
+}  // namespace bravik::cli
