@@ -2,10 +2,13 @@
 // folder, program directory and command line; and the exit step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <string>
 
 #include "app/ResourceLibrary.h"
+#include "app/DebugLog.h"
 #include "app/Startup.h"
 #include "tests/app/settings/RegistrySandbox.h"
 #include "tests/app/settings/SettingsRows.h"
@@ -96,6 +99,10 @@ TEST_F(StartupTest, CommandLineWordsAreComparedIgnoringCase) {
   ASSERT_TRUE(startUp(app, 3, argv));
   EXPECT_TRUE(app.flags.debug);
   EXPECT_TRUE(app.flags.info);
+  // "debug" opened the program-wide log; close it and leave no file behind.
+  programLog().open(false);
+  programLog().setEnabled(false);
+  std::remove(defaultDebugLogPath().c_str());
 }
 
 TEST_F(StartupTest, ShutDownSavesBothStores) {
