@@ -13,6 +13,7 @@ inline constexpr int kExitFailure = 2;
 int runTables(const std::string& disk, bool json, std::uint32_t scanFlags);
 int runSectors(const std::string& source, std::uint64_t start, std::uint64_t count,
                std::uint32_t scanFlags);
+int runDevices(bool json);
 int runAnalyse(const std::string& source, bool json, bool deletedOnly, bool noChance,
                std::uint32_t scanFlags);
 int runCat(const std::string& source, const std::string& path, const std::string& stream,

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
 
   std::string disk;
   bool json = false;
+  auto* devicesCommand = app.add_subcommand(
+      "devices", "List the volumes, the disks with the partitions in their tables, and attached images");
+  devicesCommand->add_flag("--json", json, "Print a JSON object with arrays \"volumes\" and \"disks\"");
   auto* tables = app.add_subcommand("tables", "List the partitions found in a disk's tables");
   tables->add_option("DISK", disk, "disk:N, or an image file or block device taken as a whole disk")
       ->required();
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& image : attached) platform::attachDiskImage(image);
 
+  if (*devicesCommand) return cli::runDevices(json);
   if (*tables) return cli::runTables(disk, json, scanFlags);
   if (*analyse) return cli::runAnalyse(analysed, json, deletedOnly, noChance, scanFlags);
   if (*cat) return cli::runCat(catSource, catPath, streamName, scanFlags);

@@ -1,0 +1,61 @@
+#pragma once
+// What can be examined: the lettered volumes, the physical disks with the partitions found in
+// their tables and by searches, and at most one opened image file. Entries that go away stay in
+// the lists, marked absent, so that partitions found on a disk survive its unplugging.
+// Used by one thread (the user interface); each disk's partition lists have their own lock.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/RefCounted.h"
+#include "io/ImageInfo.h"
+#include "io/VolumeInfo.h"
+#include "partitions/DiskInfo.h"
+
+namespace bravik {
+
+class DeviceList {
+ public:
+  // Marks everything absent, enumerates volumes and disks, then walks every disk's tables.
+  void Build();
+  // Enumerates again: adds what is new, clears the absent mark of what is seen, walks the tables.
+  void Refresh();
+
+  Ref<VolumeInfo> FindVolume(char letter, bool presentOnly) const;
+  Ref<DiskInfo> FindDisk(std::uint32_t number, bool presentOnly) const;
+  // Replaces the opened image by `path` (shown with a shortened display name).
+  Ref<ImageInfo> AddImage(const std::string& path);
+  // True when a present disk has partitions found by a search.
+  bool HasFoundPartitions() const;
+
+  bool isPresent(const VolumeInfo& volume) const;
+  bool isPresent(const DiskInfo& disk) const;
+  const std::vector<Ref<VolumeInfo>>& volumes() const { return volumes_; }
+  const std::vector<Ref<DiskInfo>>& disks() const { return disks_; }
+  const std::vector<Ref<ImageInfo>>& images() const { return images_; }
+  // The device path behind a volume's letter, as the last enumeration saw it.
+  std::string volumeDevicePath(char letter) const;
+
+ private:
+  void enumerateVolumes(bool refresh);
+  void enumerateDisks(bool refresh);
+  void walkTables();
+
+  std::vector<Ref<VolumeInfo>> volumes_;
+  std::vector<Ref<DiskInfo>> disks_;
+  std::vector<Ref<ImageInfo>> images_;
+  std::vector<std::pair<char, std::string>> volumePaths_;
+  // 26 letters A..Z, then disks 0..31; true: not seen in the last enumeration.
+  std::array<bool, 58> absent_{};
+};
+
+// The image path as the device tree shows it: a long path keeps its first folder and its file
+// name with "..." between them.
+std::string shortenedImageName(const std::string& path);
+
+// The file-system kind and name a volume shows for libblkid's type name.
+std::uint32_t volumeKindOf(const std::string& blkidType);
+std::string volumeFileSystemName(const std::string& blkidType);
+
+}  // namespace bravik
