@@ -17,43 +17,13 @@
 #include "platform/VolumeNamespace.h"
 #include "tests/support/DiskImageBuilder.h"
 #include "tests/support/FaultyDevice.h"
+#include "tests/support/StubAnalyzer.h"
 #include "tests/support/Fixtures.h"
 
 namespace bravik {
 namespace {
 
-// An analyser with nothing of its own: it accepts what the factory gives it, reports a fixed
-// kind and quality, and answers chance requests with a fixed estimate.
-class StubAnalyzer : public FsAnalyzer {
- public:
-  explicit StubAnalyzer(std::uint32_t kind, std::uint32_t bootIndex = 0, bool accepts = true)
-      : kind_(kind), bootIndex_(bootIndex), accepts_(accepts) {}
-  bool open(const Ref<SectorSource>& source, bool quiet, OperationReport* report) override {
-    return accepts_ && FsAnalyzer::open(source, quiet, report);
-  }
-  ResultCode analyse(AnalysisContext&) override { return rc::Ok; }
-  ResultCode deepAnalyse(bool, AnalysisContext&) override { return rc::Ok; }
-  bool recoverFile(const DataLocation&, std::uint64_t, const std::string&, bool, RecoveryControl*,
-                   OperationReport*) override { return false; }
-  std::uint32_t checkVolume() override { return 0x8; }
-  std::unique_ptr<FileReader> openStream(const DataLocation&, std::uint64_t, const std::string&,
-                                         OperationReport*) override { return nullptr; }
-  std::int32_t chance(const DataLocation&, std::uint64_t, OperationReport*) override { ++chanceCalls; return ChancePoor; }
-  std::uint64_t totalSectors() override { return 0; }
-  bool canDeepAnalyse() const override { return true; }
-  bool dumpRecord(const DataLocation&, const std::string&) override { return false; }
-  ResultCode saveState(ArchiveWriter&) override { return rc::Ok; }
-  ResultCode loadState(ArchiveReader&, AnalysisContext&) override { return rc::Ok; }
-  std::uint32_t kind() const override { return kind_; }
-  std::uint32_t bootSectorIndex() const override { return bootIndex_; }
-
-  int chanceCalls = 0;
-
- private:
-  std::uint32_t kind_;
-  std::uint32_t bootIndex_;
-  bool accepts_;
-};
+using test::StubAnalyzer;
 
 std::string imagePath(const test::TempDir& dir, const test::DiskImageBuilder& image, const char* name) {
   const auto path = (dir / name).string();
@@ -130,6 +100,7 @@ TEST_F(FactoryTest, KnownKindsGetTheirAnalyserAndAKindWithoutOneIsRefused) {
   test::DiskImageBuilder image(4);
   image.ntfsBoot(0, 100);
   auto info = makeRef<ImageInfo>(imagePath(dir_, image, "ntfs.img"), "ntfs");
+  registerAnalyser(FsNtfs, nullptr);
   EXPECT_FALSE(createAnalyser(*info, true, nullptr)) << "no NTFS analyser registered";
   registerAnalyser(FsNtfs, [] { return std::make_unique<StubAnalyzer>(FsNtfs); });
   auto analyser = createAnalyser(*info, true, nullptr);
@@ -171,6 +142,7 @@ TEST_F(FactoryTest, PartitionAdmissionGoesThroughTheAnalyser) {
   platform::attachDiskImage(path);
   installAnalyserAdmissionProbe();
   registerAnalyser(FsNtfs, [] { return std::make_unique<StubAnalyzer>(FsNtfs); });
+  registerAnalyser(FsFat, nullptr);
   auto disk = makeRef<DiskInfo>(static_cast<std::uint32_t>(platform::physicalDisks().size() - 1), "d");
   Ref<SectorSource> source = disk->CreateSource();
   ASSERT_TRUE(source->Open(true));

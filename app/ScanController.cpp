@@ -1,0 +1,273 @@
+#include "app/ScanController.h"
+
+#include <system_error>
+#include <thread>
+
+#include "app/OperationReport.h"
+#include "app/ResourceLibrary.h"
+#include "app/TextFormat.h"
+#include "app/settings/SettingsStore.h"
+#include "fs/AnalyzerFactory.h"
+#include "fs/ChanceRequest.h"
+
+namespace bravik {
+
+namespace {
+constexpr std::chrono::milliseconds kInputWait{100};
+}
+
+ScanController::ScanController(const ScanSharedObjects& shared) : shared_(shared) {}
+
+ScanController::~ScanController() {
+  stopWorker();
+  waitUntil([this] { return liveThreads_ == 0; });
+}
+
+bool ScanController::workerRunning() const {
+  std::lock_guard<std::mutex> hold(workerLock_);
+  return workerRunning_;
+}
+
+std::vector<std::string> ScanController::lastReportLines() const {
+  std::lock_guard<std::mutex> hold(workerLock_);
+  return lastReportLines_;
+}
+
+bool ScanController::createAnalysers(SourceInfo& volume) {
+  releaseAnalysers();
+  OperationReport report;
+  analyser_ = createAnalyser(volume, false, &report);
+  if (!analyser_) {
+    report.show();
+    return false;
+  }
+  volume_ = Ref<SourceInfo>::share(&volume);
+  std::unique_ptr<FsAnalyzer> second = createAnalyser(volume, false, &report);
+  {
+    std::lock_guard<std::mutex> hold(analyserLock_);
+    probabilityAnalyser_ = std::move(second);
+  }
+  report.show();
+  return true;
+}
+
+void ScanController::releaseAnalysers() {
+  if (workerRunning()) stopWorker();
+  analyser_.reset();
+  {
+    std::lock_guard<std::mutex> hold(analyserLock_);
+    probabilityAnalyser_.reset();
+  }
+  resultsUnsaved_ = true;
+}
+
+bool ScanController::startAnalysis(SourceInfo& volume) {
+  if (workerRunning() || recoveryRunning_) return false;
+  if (askSaveSession() == PromptAnswer::Cancel) return false;
+  const char letter = volume.DriveLetter();
+  if (letter >= 'A' && mountPointCheck_ && !mountPointCheck_(letter)) return false;
+  if (shared_.tree) shared_.tree->deleteAll();
+  resultsUnsaved_ = true;
+  if (!createAnalysers(volume)) return false;
+  if (startWorker(false)) return true;
+  prompter().messageBox(resourceText(61316), resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+  return false;
+}
+
+bool ScanController::startDeepAnalysis() {
+  if (!analyser_ || !analyser_->canDeepAnalyse()) {
+    prompter().messageBox(resourceText(61317), resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+    return false;
+  }
+  if (workerRunning()) stopWorker();
+  resultsUnsaved_ = true;
+  if (startWorker(true)) return true;
+  prompter().messageBox(resourceText(61317), resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+  return false;
+}
+
+bool ScanController::onAnalysisDone(std::uintptr_t wParam) {
+  // A stopped analysis does not go on by itself: the user asked for less, not for more.
+  if (wParam != 0 || !analyser_ || stoppedByUser_ || !shared_.folders) return false;
+  if (shared_.folders->count() > kAutoDeepFolderLimit || !analyser_->canDeepAnalyse()) return false;
+  return startDeepAnalysis();
+}
+
+bool ScanController::startWorker(bool deep) {
+  {
+    std::lock_guard<std::mutex> hold(workerLock_);
+    if (workerRunning_) return false;
+    workerRunning_ = true;
+    ++liveThreads_;
+    stopRequested_ = false;
+    stoppedByUser_ = false;
+  }
+  try {
+    std::thread([this, deep] { runWorker(deep); }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> hold(workerLock_);
+    workerRunning_ = false;
+    --liveThreads_;
+    workerChanged_.notify_all();
+    return false;
+  }
+}
+
+AnalysisContext ScanController::contextFor(OperationReport& report) {
+  AnalysisContext context;
+  context.cancel = &stopRequested_;
+  context.status = shared_.status;
+  context.progress = shared_.progress;
+  context.folders = shared_.folders;
+  context.tree = shared_.tree;
+  context.currentItem = shared_.currentItem;
+  context.treeLock = shared_.treeLock;
+  context.chanceAnalyser = probabilityAnalyser_.get();
+  context.chanceLock = &analyserLock_;
+  context.report = &report;
+  context.mainWindow = shared_.mainWindow;
+  return context;
+}
+
+void ScanController::runWorker(bool deep) {
+  auto send = [this](std::uint32_t message, std::uintptr_t w) {
+    if (shared_.mainWindow) shared_.mainWindow->send(message, w, 0);
+  };
+  setStatusText(resourceText(deep ? 61286 : 61225));
+  if (!deep && shared_.folders) shared_.folders->clear();
+  OperationReport report;
+  ResultCode result = kNoAnalyser;
+  if (analyser_ && (!deep || analyser_->canDeepAnalyse())) {
+    send(MsgBusy, 1);
+    AnalysisContext context = contextFor(report);
+    result = deep ? analyser_->deepAnalyse(false, context) : analyser_->analyse(context);
+    send(MsgBusy, 0);
+  }
+  lastResult_ = result;
+  {
+    std::lock_guard<std::mutex> hold(workerLock_);
+    stoppedByUser_ = stopRequested_.load();
+    stopRequested_ = false;
+    workerRunning_ = false;
+    lastReportLines_ = report.lines();
+  }
+  workerChanged_.notify_all();
+  if (!deep) {
+    setStatusText("");
+    report.show();
+    send(MsgAnalysisDone, 0);
+  } else {
+    send(MsgAnalysisDone, 1);
+    setStatusText("");
+    report.show();
+  }
+  std::lock_guard<std::mutex> hold(workerLock_);
+  --liveThreads_;
+  workerChanged_.notify_all();
+}
+
+void ScanController::waitUntil(const std::function<bool()>& done) {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(workerLock_);
+      if (done()) return;
+      if (!shared_.waiter) {
+        workerChanged_.wait_for(hold, kInputWait, done);
+        if (done()) return;
+        continue;
+      }
+    }
+    shared_.waiter->waitForInput(kInputWait);
+  }
+}
+
+void ScanController::stopWorker() {
+  {
+    std::lock_guard<std::mutex> hold(workerLock_);
+    if (!workerRunning_) return;
+    stopRequested_ = true;
+  }
+  // Until the worker has returned: its last messages are handled before the stop completes.
+  waitUntil([this] { return liveThreads_ == 0; });
+}
+
+void ScanController::waitForWorker() {
+  waitUntil([this] { return !workerRunning_ && liveThreads_ == 0; });
+}
+
+void ScanController::stop() {
+  if (workerRunning()) {
+    stopWorker();
+    return;
+  }
+  if (recoveryRunning_ && !recoveryStop_) {
+    recoveryStop_ = true;
+    while (recoveryRunning_) {
+      if (shared_.waiter)
+        shared_.waiter->waitForInput(kInputWait);
+      else
+        std::this_thread::sleep_for(kInputWait);
+    }
+  }
+}
+
+PromptAnswer ScanController::askSaveSession() {
+  const bool ask = shared_.settings ? shared_.settings->bShowAskSaveRecoverySession() : true;
+  if (!ask || !resultsUnsaved_ || !shared_.folders || shared_.folders->count() <= 2 || !analyser_ ||
+      !analyser_->source())
+    return PromptAnswer::No;
+  const std::string name = volume_ ? volume_->DisplayName() : std::string();
+  const PromptAnswer answer = prompter().messageBox(formatText(resourceText(61311), {name}),
+                                                    resourceText(61217), MessageIcon::Question,
+                                                    MessageButtons::YesNoCancel);
+  if (answer == PromptAnswer::Yes) {
+    if (saveSession_) saveSession_();
+    return resultsUnsaved_ ? PromptAnswer::Cancel : PromptAnswer::Yes;
+  }
+  if (answer == PromptAnswer::No) resultsUnsaved_ = false;
+  return answer;
+}
+
+std::int32_t ScanController::computeProbability(std::uint32_t folderId, std::uint32_t fileId) {
+  const bool show = shared_.settings ? shared_.settings->bShowRecoveryProbability() : true;
+  // The estimator stays locked for the whole request, so it cannot be replaced meanwhile.
+  std::lock_guard<std::mutex> hold(analyserLock_);
+  std::mutex held;  // the request's own lock on the estimator: analyserLock_ is already held
+  const ChanceRequest request{shared_.folders, shared_.treeLock, probabilityAnalyser_.get(), &held, show};
+  return requestChance(request, folderId, fileId);
+}
+
+void ScanController::setStatusText(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> hold(workerLock_);
+    statusText_ = text;
+  }
+  if (shared_.status) shared_.status->setStatusText(text);
+}
+
+std::string ScanController::statusText() const {
+  std::lock_guard<std::mutex> hold(workerLock_);
+  return statusText_;
+}
+
+bool ScanController::canAnalyse(bool volumeSelected) const {
+  return !workerRunning() && volumeSelected && !recoveryRunning_;
+}
+
+bool ScanController::canStop() const {
+  return workerRunning() || (recoveryRunning_ && !recoveryStop_);
+}
+
+bool ScanController::canDeepAnalyse() const {
+  return analyser_ && analyser_->canDeepAnalyse() && !workerRunning() &&
+         !(recoveryRunning_ && !recoveryStop_);
+}
+
+bool ScanController::canSaveSession() const {
+  return analyser_ && !workerRunning() && !(recoveryRunning_ && !recoveryStop_);
+}
+
+bool ScanController::canSelectDrive() const { return !workerRunning() && !recoveryRunning_; }
+
+}  // namespace bravik

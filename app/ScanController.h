@@ -1,0 +1,143 @@
+#pragma once
+// The part of the main window that runs the long work of an analysis: it owns the analysers of
+// the examined volume (a second one answers recovery estimates), the one worker slot shared by
+// the analysis, the deep analysis and the partition search, the stop request, the busy count and
+// the status text. Workers tell the window what happens through the MainWindowSink; every wait
+// of the user-interface thread for a worker keeps handling the window's input (UiWaiter).
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowSink.h"
+#include "app/Prompter.h"
+#include "app/ProgressSink.h"
+#include "fs/FolderMap.h"
+#include "fs/FsAnalyzer.h"
+#include "fs/TreeLock.h"
+#include "fs/TreeWindow.h"
+#include "io/SourceInfo.h"
+
+namespace bravik {
+
+class SettingsStore;
+
+// No usable analyser.
+inline constexpr ResultCode kNoAnalyser = 0x85670A01;
+// A plain analysis that finds this many folders or fewer goes on with the deep analysis.
+inline constexpr std::size_t kAutoDeepFolderLimit = 16;
+
+// Waits for input of the user interface for at most `limit` and handles what arrived. A window
+// system pumps its messages here; without one the controller waits for its worker.
+class UiWaiter {
+ public:
+  virtual ~UiWaiter() = default;
+  virtual void waitForInput(std::chrono::milliseconds limit) = 0;
+};
+
+// The shared objects the controller hands to the analysers.
+struct ScanSharedObjects {
+  SettingsStore* settings = nullptr;
+  MainWindowSink* mainWindow = nullptr;
+  FolderMap* folders = nullptr;
+  TreeLock* treeLock = nullptr;
+  TreeWindow* tree = nullptr;
+  const std::atomic<TreeItem>* currentItem = nullptr;
+  ProgressSink* status = nullptr;    // status-bar text
+  ProgressSink* progress = nullptr;  // progress bar
+  UiWaiter* waiter = nullptr;        // null: no window input to handle while waiting
+};
+
+class ScanController {
+ public:
+  explicit ScanController(const ScanSharedObjects& shared);
+  ~ScanController();
+  ScanController(const ScanController&) = delete;
+  ScanController& operator=(const ScanController&) = delete;
+
+  // The mount-point check run before a lettered volume is analysed (false: do not analyse).
+  void setMountPointCheck(std::function<bool(char letter)> check) { mountPointCheck_ = std::move(check); }
+  // The save-session command (the answer Yes of askSaveSession runs it); it clears the unsaved
+  // mark when the session was saved.
+  void setSaveSession(std::function<void()> save) { saveSession_ = std::move(save); }
+
+  // The analyse command: false when it was ignored, declined or could not start.
+  bool startAnalysis(SourceInfo& volume);
+  // The deep-analysis command.
+  bool startDeepAnalysis();
+  // What the window does on MsgAnalysisDone: after a plain analysis that found few folders the
+  // deep analysis starts by itself. True when it started.
+  bool onAnalysisDone(std::uintptr_t wParam);
+  // Asks the worker to stop and returns once it has ended (its last messages handled).
+  void stopWorker();
+  // The stop command: the worker, else a running recovery.
+  void stop();
+  // Waits, handling input, until no worker runs.
+  void waitForWorker();
+
+  bool createAnalysers(SourceInfo& volume);
+  void releaseAnalysers();
+  PromptAnswer askSaveSession();
+  std::int32_t computeProbability(std::uint32_t folderId, std::uint32_t fileId);
+  void setStatusText(const std::string& text);
+  std::string statusText() const;
+  // Nested busy periods (message 2059): true when the display must switch.
+  bool beginBusy() { return ++busyCount_ == 1; }
+  bool endBusy() { return busyCount_ > 0 && --busyCount_ == 0; }
+  int busyCount() const { return busyCount_; }
+
+  // Command availability.
+  bool canAnalyse(bool volumeSelected) const;
+  bool canStop() const;
+  bool canDeepAnalyse() const;
+  bool canSaveSession() const;
+  bool canSelectDrive() const;
+
+  bool workerRunning() const;
+  // The lines of the last worker's report (the report itself is emptied when it is shown).
+  std::vector<std::string> lastReportLines() const;
+  FsAnalyzer* analyser() const { return analyser_.get(); }
+  ResultCode lastResult() const { return lastResult_.load(); }
+  bool stopWasRequested() const { return stoppedByUser_.load(); }
+  bool resultsUnsaved() const { return resultsUnsaved_; }
+  void setResultsUnsaved(bool value) { resultsUnsaved_ = value; }
+  std::atomic<bool>& recoveryRunning() { return recoveryRunning_; }
+  std::atomic<bool>& recoveryStop() { return recoveryStop_; }
+
+ private:
+  bool startWorker(bool deep);
+  void runWorker(bool deep);
+  // Waits, handling input, until `done` (called with workerLock_ held) is true.
+  void waitUntil(const std::function<bool()>& done);
+  AnalysisContext contextFor(OperationReport& report);
+
+  ScanSharedObjects shared_;
+  std::function<bool(char)> mountPointCheck_;
+  std::function<void()> saveSession_;
+  Ref<SourceInfo> volume_;
+  std::unique_ptr<FsAnalyzer> analyser_;
+  std::unique_ptr<FsAnalyzer> probabilityAnalyser_;
+  std::mutex analyserLock_;
+
+  mutable std::mutex workerLock_;  // guards workerRunning_ against stopRequested_
+  std::condition_variable workerChanged_;
+  bool workerRunning_ = false;   // the worker slot is taken
+  int liveThreads_ = 0;          // worker threads not yet returned
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> stoppedByUser_{false};
+  std::atomic<ResultCode> lastResult_{0};
+  std::vector<std::string> lastReportLines_;  // guarded by workerLock_
+
+  std::atomic<bool> recoveryRunning_{false};
+  std::atomic<bool> recoveryStop_{false};
+  bool resultsUnsaved_ = false;
+  int busyCount_ = 0;
+  std::string statusText_;
+};
+
+}  // namespace bravik

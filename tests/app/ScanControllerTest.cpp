@@ -1,0 +1,192 @@
+#include "app/ScanController.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/HeadlessMainWindowSink.h"
+#include "app/HeadlessPrompter.h"
+#include "app/OperationReport.h"
+#include "app/ProgressTimes.h"
+#include "app/ResourceLibrary.h"
+#include "fs/AnalyzerFactory.h"
+#include "fs/HeadlessTreeWindow.h"
+#include "io/ImageInfo.h"
+#include "tests/support/DiskImageBuilder.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/StubAnalyzer.h"
+
+namespace bravik {
+namespace {
+
+// A main window that records messages and, like the real one, answers "analysis done".
+class Window : public HeadlessMainWindowSink {
+ public:
+  std::intptr_t send(std::uint32_t message, std::uintptr_t w, std::intptr_t l) override {
+    HeadlessMainWindowSink::send(message, w, l);
+    if (message == MsgAnalysisDone && controller) controller->onAnalysisDone(w);
+    return 0;
+  }
+  ScanController* controller = nullptr;
+};
+
+class ScanControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(resources().load());
+    setPrompter(&quietPrompter_);
+    test::DiskImageBuilder image(8);
+    image.ntfsBoot(0, 8);
+    path_ = (dir_ / "volume.img").string();
+    image.writeTo(path_);
+    volume_ = makeRef<ImageInfo>(path_, "volume");
+    registerAnalyser(FsNtfs, [this] {
+      auto stub = std::make_unique<test::StubAnalyzer>(FsNtfs);
+      stub->analysis = analysis_;
+      return stub;
+    });
+    shared_.mainWindow = &window_;
+    shared_.folders = &folders_;
+    shared_.treeLock = &lock_;
+    shared_.tree = &tree_;
+    shared_.currentItem = &current_;
+    controller_ = std::make_unique<ScanController>(shared_);
+    window_.controller = controller_.get();
+  }
+  void TearDown() override {
+    controller_.reset();
+    registerAnalyser(FsNtfs, nullptr);
+    setPrompter(nullptr);
+  }
+  // An analysis that finds `folders` folders.
+  void findFolders(int folders) {
+    analysis_ = [folders](AnalysisContext& context, bool deep) {
+      if (!deep)
+        for (int i = 0; i < folders; ++i) context.folders->insert(100 + i, makeRef<FolderItem>(100 + i));
+      return rc::Ok;
+    };
+  }
+  std::vector<std::uint32_t> messageNumbers() const {
+    std::vector<std::uint32_t> numbers;
+    for (const auto& m : window_.messages()) numbers.push_back(m.message * 10 + static_cast<std::uint32_t>(m.wParam));
+    return numbers;
+  }
+
+  test::TempDir dir_;
+  std::string path_;
+  Ref<ImageInfo> volume_;
+  std::function<ResultCode(AnalysisContext&, bool)> analysis_;
+  HeadlessPrompter quietPrompter_{nullptr};
+  Window window_;
+  FolderMap folders_;
+  TreeLock lock_{false};
+  HeadlessTreeWindow tree_;
+  std::atomic<TreeItem> current_{0};
+  ScanSharedObjects shared_;
+  std::unique_ptr<ScanController> controller_;
+};
+
+TEST_F(ScanControllerTest, FewFoldersLeadOnToTheDeepAnalysisAndManyDoNot) {
+  struct Case {
+    int folders;
+    std::vector<std::uint32_t> messages;
+  } cases[] = {
+      {16, {20591, 20590, 20540, 20591, 20590, 20541}},
+      {17, {20591, 20590, 20540}},
+  };
+  for (const auto& c : cases) {
+    findFolders(c.folders);
+    window_.clear();
+    ASSERT_TRUE(controller_->startAnalysis(*volume_));
+    controller_->waitForWorker();
+    EXPECT_EQ(messageNumbers(), c.messages) << c.folders << " folders";
+    EXPECT_EQ(controller_->lastResult(), rc::Ok);
+    EXPECT_FALSE(controller_->workerRunning());
+  }
+}
+
+TEST_F(ScanControllerTest, StopEndsTheWorkerAfterItsLastMessages) {
+  std::atomic<bool> started{false};
+  analysis_ = [&started](AnalysisContext& context, bool) {
+    started = true;
+    while (!context.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    context.report->add(ReportLineKind::Warning, "stopped");
+    return rc::Ok;
+  };
+  controller_->stop();  // nothing runs: nothing happens
+  ASSERT_TRUE(controller_->startAnalysis(*volume_));
+  while (!started) std::this_thread::yield();
+  EXPECT_TRUE(controller_->canStop());
+  EXPECT_FALSE(controller_->canAnalyse(true));
+  controller_->stop();
+  EXPECT_FALSE(controller_->workerRunning());
+  // The end message arrived before stop returned, and no deep analysis followed a stop.
+  EXPECT_EQ(messageNumbers(), (std::vector<std::uint32_t>{20591, 20590, 20540}));
+  EXPECT_TRUE(controller_->stopWasRequested());
+  ASSERT_EQ(controller_->lastReportLines().size(), 1u);
+  EXPECT_NE(controller_->lastReportLines()[0].find("stopped"), std::string::npos);
+  EXPECT_TRUE(controller_->canAnalyse(true));
+}
+
+TEST_F(ScanControllerTest, EstimatesNeedTheSecondAnalyserAndAFolderInTheMap) {
+  findFolders(20);
+  EXPECT_EQ(controller_->computeProbability(5, 1), ChanceNone) << "no analysers yet";
+  ASSERT_TRUE(controller_->startAnalysis(*volume_));
+  controller_->waitForWorker();
+  auto folder = makeRef<FolderItem>(5);
+  folder->addFile(1, DataLocation(AnalyserLocation0, 0), "a", 1, 0, 0, true);
+  folder->addFile(2, DataLocation(), "b", 1, 0, 0, true);
+  folders_.insert(5, folder);
+  EXPECT_EQ(controller_->computeProbability(5, 1), ChancePoor);
+  EXPECT_EQ(folder->findFile(1)->chance, ChancePoor);
+  EXPECT_EQ(controller_->computeProbability(5, 2), ChanceFair);
+  EXPECT_EQ(controller_->computeProbability(5, 3), ChanceUnknown);
+  EXPECT_EQ(controller_->computeProbability(6, 1), ChanceNone);
+  controller_->releaseAnalysers();
+  EXPECT_EQ(controller_->computeProbability(5, 1), ChanceNone);
+}
+
+TEST_F(ScanControllerTest, SaveSessionIsAskedOnlyForUnsavedResultsWithMoreThanTwoFolders) {
+  findFolders(20);
+  ASSERT_TRUE(controller_->startAnalysis(*volume_));
+  controller_->waitForWorker();
+  EXPECT_TRUE(controller_->resultsUnsaved());
+  // The headless prompter answers No: the results count as seen.
+  EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::No);
+  EXPECT_FALSE(controller_->resultsUnsaved());
+  controller_->setResultsUnsaved(true);
+  HeadlessPrompter yes(nullptr, true);
+  setPrompter(&yes);
+  bool saved = false;
+  controller_->setSaveSession([&] { saved = true; });
+  EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::Cancel) << "the save left the results unsaved";
+  EXPECT_TRUE(saved);
+  controller_->setSaveSession([&] { controller_->setResultsUnsaved(false); });
+  EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::Yes);
+  folders_.clear();
+  controller_->setResultsUnsaved(true);
+  EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::No) << "two folders or fewer";
+}
+
+TEST_F(ScanControllerTest, BusyPeriodsNest) {
+  EXPECT_TRUE(controller_->beginBusy());
+  EXPECT_FALSE(controller_->beginBusy());
+  EXPECT_FALSE(controller_->endBusy());
+  EXPECT_TRUE(controller_->endBusy());
+  EXPECT_FALSE(controller_->endBusy());
+  EXPECT_EQ(controller_->busyCount(), 0);
+}
+
+TEST(ProgressTimes, ElapsedRemainingAndAmountTexts) {
+  EXPECT_EQ(elapsedText(59 * 60 + 59), "59:59");
+  EXPECT_EQ(elapsedText(3600), "01:00:00");
+  EXPECT_EQ(elapsedText(24 * 3600), "00:00");
+  EXPECT_EQ(remainingText(10, 0, 100), "??:??");
+  EXPECT_EQ(remainingText(10, 50, 100), "00:10");
+  EXPECT_EQ(remainingText(100, 200, 100), "??:??");
+  EXPECT_EQ(amountText(1023), "1023 Mb");
+  EXPECT_EQ(amountText(2048), "2 Gb");
+}
+
+}  // namespace
+}  // namespace bravik
