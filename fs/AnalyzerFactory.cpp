@@ -7,6 +7,7 @@
 
 #include "app/Prompter.h"
 #include "app/ResourceLibrary.h"
+#include "fs/ntfs/NtfsAnalyzer.h"
 #include "io/Endian.h"
 #include "io/VolumeInfo.h"
 #include "partitions/AdmissionProbe.h"
@@ -29,6 +30,7 @@ void registerBuiltInAnalysers() {
   std::call_once(once, [] {
     std::lock_guard<std::mutex> hold(makersLock);
     [[maybe_unused]] auto& table = makers();
+    table[FsNtfs] = [] { return std::make_unique<NtfsAnalyzer>(); };
   });
 }
 

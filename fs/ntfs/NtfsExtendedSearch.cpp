@@ -1,0 +1,179 @@
+// The extended search: reads the volume in pieces of 1 MB and lists the file records it finds
+// outside the $MFT as deleted entries. As the continuation of every analysis it looks only just
+// past where the $MFT walk ended and stops at the first piece without a record; as the explicit
+// deep analysis it scans the tail of the volume from there and then the head before it. What was
+// scanned is remembered, so later runs do not look for records there again.
+//
+// Each piece goes through the per-piece searches in turn; the record search is the one this
+// build has (the recycle-bin and signature searches join it as further steps of scanPiece).
+#include <algorithm>
+#include <cstring>
+
+#include "app/OperationReport.h"
+#include "fs/ntfs/NtfsAnalyzer.h"
+#include "io/SectorSource.h"
+
+namespace bravik {
+
+using namespace ntfs;
+
+namespace {
+
+constexpr std::uint32_t kPieceBytes = 1048576;
+constexpr std::uint32_t kProgressPieces = 101;
+
+}  // namespace
+
+struct NtfsAnalyzer::SearchRun {
+  bool continuation = false;
+  bool records = false;
+  bool skipUsed = false;
+  std::uint64_t pieceClusters = 1;
+  std::vector<std::uint8_t> buffer;
+  // The scanned ranges as they were before this run, half-open [start, end).
+  std::int64_t headStart, headEnd, tailStart, tailEnd;
+  std::uint32_t progressShift = 0;
+  std::uint64_t piecesDone = 0;
+};
+
+bool NtfsAnalyzer::skipCluster(const SearchRun& run, std::uint64_t cluster) const {
+  const auto c = static_cast<std::int64_t>(cluster);
+  if (run.headStart >= 0 && c >= run.headStart && c < run.headEnd) return true;
+  if (run.tailStart >= 0 && c >= run.tailStart && c < run.tailEnd) return true;
+  auto it = std::upper_bound(mftRuns_.begin(), mftRuns_.end(), cluster,
+                             [](std::uint64_t v, const auto& r) { return v < r.first; });
+  return it != mftRuns_.begin() && cluster < std::prev(it)->second;
+}
+
+std::uint32_t NtfsAnalyzer::searchRecords(SearchRun& run, AnalysisContext& context,
+                                          std::uint64_t firstCluster, std::uint64_t clusters,
+                                          std::uint32_t skipSectors) {
+  const std::uint32_t bps = bytesPerSector();
+  const std::uint32_t spc = sectorsPerCluster();
+  const std::uint64_t sectors = clusters * spc;
+  std::uint32_t found = 0;
+  FileRecord record(*this);
+  for (std::uint64_t s = skipSectors; s < sectors; ++s) {
+    const std::uint64_t cluster = firstCluster + s / spc;
+    if ((s % spc == 0 || s == skipSectors) && skipCluster(run, cluster)) {
+      s = (s / spc + 1) * spc - 1;
+      continue;
+    }
+    const std::uint8_t* sector = run.buffer.data() + s * bps;
+    if (std::memcmp(sector, "FILE", 4) != 0) continue;
+    // The record is read from the piece: the cluster holding it becomes the read window.
+    const std::uint64_t clusterInPiece = s / spc;
+    SetReadWindow(cluster * spc, run.buffer.data() + clusterInPiece * spc * bps, bytesPerCluster());
+    std::uint64_t next = 0;
+    ResultCode code = record.loadAtVolumeOffset((firstCluster * spc + s) * bps, next, nullptr);
+    if (succeeded(code) && record.hasAttributeList() && !record.isDirectory()) code = kSkipRecord;
+    if (failed(code) && code != kSkipRecord) continue;
+    ++recordCounter_;
+    ++found;
+    if (succeeded(code) && record.baseReference() == 0) {
+      std::uint32_t id = recordCounter_ - 1;
+      processRecord(record, id, context, nullptr, true, recordsProcessed_);
+      recordCounter_ = id + 1;
+      noteRootItem(context);
+    }
+  }
+  return found;
+}
+
+std::uint64_t NtfsAnalyzer::searchPass(SearchRun& run, AnalysisContext& context,
+                                       std::uint64_t from, std::uint64_t to,
+                                       std::uint32_t skipSectors, ResultCode& result) {
+  const std::uint32_t spc = sectorsPerCluster();
+  std::uint64_t cluster = from;
+  for (bool firstPiece = true; cluster < to; firstPiece = false) {
+    if (context.cancelled()) {
+      result = rc::Ok;
+      return cluster;
+    }
+    if (run.piecesDone++ % kProgressPieces == 0 && context.progress)
+      context.progress->setPosition(static_cast<std::uint32_t>(cluster >> run.progressShift));
+    const std::uint64_t n = std::min(run.pieceClusters, to - cluster);
+    if (run.skipUsed && freeSpace_) {
+      bool anyFree = false;
+      for (std::uint64_t c = cluster; c < cluster + n && !anyFree; ++c) anyFree = freeSpace_->isFree(c);
+      if (!anyFree) {
+        cluster += n;
+        continue;
+      }
+    }
+    ResultCode error = 0;
+    const auto count = static_cast<std::uint32_t>(n * spc);
+    if (ReadSectors(cluster * spc, run.buffer.data(), run.buffer.size(), error, count, true, true) != count) {
+      result = failed(error) ? error : kBeyondVolume;
+      return cluster;
+    }
+    std::uint32_t found = 0;
+    if (run.records) found = searchRecords(run, context, cluster, n, firstPiece ? skipSectors : 0);
+    cluster += n;
+    if (run.continuation && found == 0) break;
+  }
+  return cluster;
+}
+
+ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context) {
+  if (context.cancelled()) return rc::Ok;
+  if (recordsProcessed_ != 0 && recordCounter_ < kFoundRecordBit) recordCounter_ |= kFoundRecordBit;
+  const std::uint32_t spc = sectorsPerCluster();
+  const std::uint32_t clusterBytes = bytesPerCluster();
+  if (!mftLoaded() || spc == 0 || clusterBytes == 0) return rc::Ok;
+  const std::uint64_t mftVcn = position_ / clusterBytes;
+  std::uint32_t skip = static_cast<std::uint32_t>(position_ / bytesPerSector() - mftVcn * spc);
+
+  SearchRun run;
+  run.continuation = continuation;
+  run.records = continuation || options_.fileRecords;
+  if (!run.records) return rc::Ok;
+
+  std::uint64_t tailStart = 0;
+  VcnMapping mapping;
+  if (mftRecord_.mapVcn(AttrData, nullptr, mftVcn, mapping) && mapping.lcn >= 0) {
+    tailStart = static_cast<std::uint64_t>(mapping.lcn);
+  } else {
+    tailStart = mftLcn();
+    skip = 0;
+  }
+  // The $MFT's own clusters before the walk's end.
+  mftRuns_.clear();
+  bool resident = false;
+  for (const Attribute& part : mftRecord_.parts(AttrData, nullptr, resident)) {
+    std::vector<DataRun> runs;
+    if (!part.runs(runs)) continue;
+    for (const DataRun& r : runs)
+      if (!r.sparse() && r.vcn < mftVcn)
+        mftRuns_.emplace_back(r.lcn, r.lcn + std::min(r.length, mftVcn - r.vcn));
+  }
+  std::sort(mftRuns_.begin(), mftRuns_.end());
+
+  run.pieceClusters = std::max<std::uint64_t>(1, kPieceBytes / clusterBytes);
+  run.buffer.assign(run.pieceClusters * clusterBytes, 0);
+  const std::uint64_t total = totalSectors() / spc;
+  while ((total >> run.progressShift) > UINT32_MAX) ++run.progressShift;
+  if (context.progress) context.progress->setRange(static_cast<std::uint32_t>(total >> run.progressShift));
+  const bool onDisk = source() && source()->Descriptor() &&
+                      source()->Descriptor()->Kind() == SourceKind::Partition;
+  run.skipUsed = !continuation && (!onDisk || !options_.fullAnalysing);
+  run.headStart = headStart_;
+  run.headEnd = headEnd_;
+  run.tailStart = tailStart_;
+  run.tailEnd = tailEnd_;
+
+  ResultCode result = rc::Ok;
+  if (tailStart_ == -1) tailStart_ = tailEnd_ = static_cast<std::int64_t>(tailStart);
+  std::uint64_t reached = searchPass(run, context, tailStart, total, skip, result);
+  if (static_cast<std::int64_t>(reached) > tailEnd_) tailEnd_ = static_cast<std::int64_t>(reached);
+  if (!continuation && succeeded(result) && !context.cancelled()) {
+    if (headStart_ == -1) headStart_ = 0;
+    reached = searchPass(run, context, 0, tailStart, 0, result);
+    if (static_cast<std::int64_t>(reached) > headEnd_) headEnd_ = static_cast<std::int64_t>(reached);
+  }
+  if (context.progress) context.progress->setPosition(0);
+  if (context.report) context.report->addResourceLine(ReportLineKind::Plain, TextAnalysisFinished);
+  return result;
+}
+
+}  // namespace bravik

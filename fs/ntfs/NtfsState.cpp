@@ -1,0 +1,65 @@
+// The analyser's part of a saved session: where the $Bitmap record is, the counters, the walk's
+// end, the cluster marks and what the extended search already scanned.
+#include "app/OperationReport.h"
+#include "fs/ntfs/NtfsAnalyzer.h"
+
+namespace bravik {
+
+using namespace ntfs;
+
+namespace {
+constexpr std::int32_t kOldStateVersion = 300;
+constexpr std::uint32_t kRootRecord = 5;
+}  // namespace
+
+ResultCode NtfsAnalyzer::saveState(ArchiveWriter& out) {
+  out.i32(kStateVersion);
+  out.i32(static_cast<std::int32_t>(FsNtfs));
+  out.u64(freeSpace_ ? freeSpace_->recordOffset() : UINT64_MAX);
+  out.u32(recordCounter_);
+  out.u32(nextFileId_);
+  out.u32(recordsProcessed_);
+  out.u64(position_);
+  marks_.save(out);
+  for (std::int64_t v : {headStart_, headEnd_, tailStart_, tailEnd_}) out.u64(static_cast<std::uint64_t>(v));
+  return rc::Ok;
+}
+
+ResultCode NtfsAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) {
+  nextFileId_ = kFirstFileId;
+  std::int32_t version = 0, kind = 0;
+  if (!in.i32(version)) return rc::ArchiveFormat;
+  if (version != kOldStateVersion && version != kStateVersion) return rc::UnsupportedVersion;
+  if (!in.i32(kind)) return rc::ArchiveFormat;
+  if (kind != static_cast<std::int32_t>(FsNtfs)) return kWrongStateKind;
+  std::uint64_t bitmapOffset = 0;
+  if (!in.u64(bitmapOffset)) return rc::ArchiveFormat;
+  freeSpace_.reset();
+  if (bitmapOffset != UINT64_MAX && buildFreeSpaceMap(bitmapOffset, context.report) &&
+      context.mainWindow && context.chanceAnalyser && context.chanceAnalyser->kind() == FsNtfs) {
+    std::unique_lock<std::mutex> hold;
+    if (context.chanceLock) hold = std::unique_lock<std::mutex>(*context.chanceLock);
+    static_cast<NtfsAnalyzer*>(context.chanceAnalyser)->buildFreeSpaceMap(bitmapOffset, context.report);
+  }
+  rootItem_ = 0;
+  if (context.folders)
+    if (Ref<FolderItem> root = context.folders->find(kRootRecord)) rootItem_ = root->singleItem();
+  in.u32(recordCounter_);
+  if (version == kStateVersion) in.u32(nextFileId_);
+  in.u32(recordsProcessed_);
+  in.u64(position_);
+  if (!in.ok()) return rc::ArchiveFormat;
+  const ResultCode marks = marks_.load(in);
+  if (failed(marks)) return marks;
+  std::uint64_t ranges[4] = {};
+  for (std::uint64_t& v : ranges) in.u64(v);
+  if (!in.ok()) return rc::ArchiveFormat;
+  headStart_ = static_cast<std::int64_t>(ranges[0]);
+  headEnd_ = static_cast<std::int64_t>(ranges[1]);
+  tailStart_ = static_cast<std::int64_t>(ranges[2]);
+  tailEnd_ = static_cast<std::int64_t>(ranges[3]);
+  metafiles_ = context.folders ? context.folders->find(kMetafilesFolderId) : nullptr;
+  return rc::Ok;
+}
+
+}  // namespace bravik
