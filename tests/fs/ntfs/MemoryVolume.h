@@ -53,7 +53,7 @@ class MemorySource final : public SectorSource {
 
 class MemoryVolumeInfo final : public SourceInfo {
  public:
-  explicit MemoryVolumeInfo(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
+  explicit MemoryVolumeInfo(std::vector<std::uint8_t> content) : bytes(std::move(content)) {}
   SourceKind Kind() const override { return kind; }
   std::uint32_t FileSystemHint() const override { return 0; }
   std::string DisplayName() override { return "memory"; }

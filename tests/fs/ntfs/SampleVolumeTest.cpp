@@ -1,8 +1,10 @@
 // The analyser on volumes Windows wrote: each sample is a whole-disk image with its NTFS
-// partition at sector 128. The listing must match what The Sleuth Kit's fls lists.
+// partition at sector 128, read through a partition of the image attached as a disk. The
+// listing must match what The Sleuth Kit's fls lists.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -12,26 +14,14 @@
 #include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "io/ImageInfo.h"
+#include "partitions/PartitionInfo.h"
+#include "platform/DiskNamespace.h"
 #include "tests/support/Fixtures.h"
 
 namespace bravik {
 namespace {
 
 constexpr std::uint64_t kPartitionSector = 128;
-
-// Unpacks a sample and keeps the partition's bytes only.
-std::filesystem::path partitionOf(const std::string& sample, const test::TempDir& dir) {
-  const auto gz = test::samplesDir() / "windows-ntfs" / (sample + ".raw.gz");
-  const auto disk = dir / (sample + ".raw");
-  if (!std::filesystem::exists(gz) || !test::gunzipTo(gz, disk)) return {};
-  std::ifstream in(disk, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(kPartitionSector * 512));
-  const auto part = dir / (sample + ".part");
-  std::ofstream out(part, std::ios::binary);
-  out << in.rdbuf();
-  return part;
-}
 
 struct Analysed {
   std::unique_ptr<NtfsAnalyzer> analyser;
@@ -40,12 +30,12 @@ struct Analysed {
   TreeLock lock{false};
   OperationReport report;
   ResultCode result = 0;
-  // path from the top-level item -> deleted, for folders ("/" at the end) and files.
+  // Path from the top-level item ("/" after folders) -> deleted.
   std::map<std::string, bool> entries;
 };
 
-void collect(Analysed& a, TreeItem item, const std::string& prefix) {
-  for (TreeItem c = item; c != 0; c = a.tree.nextSibling(c)) {
+void collect(Analysed& a, TreeItem first, const std::string& prefix) {
+  for (TreeItem c = first; c != 0; c = a.tree.nextSibling(c)) {
     const std::string path = prefix + a.tree.itemText(c);
     Ref<FolderItem> folder = a.folders.find(static_cast<std::uint32_t>(a.tree.itemParam(c)));
     if (!folder) continue;
@@ -55,10 +45,24 @@ void collect(Analysed& a, TreeItem item, const std::string& prefix) {
   }
 }
 
-std::unique_ptr<Analysed> analyse(const std::filesystem::path& volume) {
+// The partition of the attached disk `disk`.
+Ref<PartitionInfo> partitionOf(const std::filesystem::path& disk) {
+  std::ifstream in(disk, std::ios::binary);
+  BootSector boot{};
+  in.seekg(static_cast<std::streamoff>(kPartitionSector * 512));
+  in.read(reinterpret_cast<char*>(boot.data()), boot.size());
+  std::uint64_t total = 0;
+  std::memcpy(&total, boot.data() + 40, 8);
+  platform::attachDiskImage(disk.string());
+  auto partition = makeRef<PartitionInfo>();
+  partition->setDiskNumber(static_cast<std::uint32_t>(platform::physicalDisks().size() - 1));
+  if (!partition->Set(512, FsNtfs, kPartitionSector, total + 1, boot[13], boot.data(), 0, 0)) return nullptr;
+  return partition;
+}
+
+std::unique_ptr<Analysed> analyse(SourceInfo& volume) {
   auto a = std::make_unique<Analysed>();
-  auto info = makeRef<ImageInfo>(volume.string(), "sample");
-  Ref<SectorSource> source = info->CreateSource();
+  Ref<SectorSource> source = volume.CreateSource();
   if (!source->Open(true)) return nullptr;
   a->analyser = std::make_unique<NtfsAnalyzer>();
   if (!a->analyser->open(source, true, &a->report)) return nullptr;
@@ -72,20 +76,70 @@ std::unique_ptr<Analysed> analyse(const std::filesystem::path& volume) {
   return a;
 }
 
+// fls -r -p as paths in the analysis' form: metafiles of the root under the metafiles folder,
+// the rest under the root folder "."; a file whose data fls shows only as named streams counts
+// as the file. Path -> deleted.
+std::map<std::string, bool> flsListing(const std::filesystem::path& disk, const std::string& metafiles) {
+  static const std::set<std::string> kMetafiles = {"$MFT", "$MFTMirr", "$LogFile", "$Volume", "$AttrDef", "$Bitmap",
+                                                   "$Boot", "$BadClus", "$Secure", "$UpCase", "$Extend"};
+  std::map<std::string, bool> out;
+  const std::string command = "fls -r -p -o " + std::to_string(kPartitionSector) + " '" + disk.string() + "' 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const auto tab = text.find('\t');
+    if (tab == std::string::npos || text.rfind("V/V", 0) == 0) continue;
+    const bool folder = text[2] == 'd';
+    const bool deleted = text.find(" * ") != std::string::npos;
+    std::string path = text.substr(tab + 1);
+    if (const auto colon = path.find(':', path.rfind('/') == std::string::npos ? 0 : path.rfind('/')); colon != std::string::npos)
+      path.resize(colon);
+    const std::string top = path.substr(0, path.find('/'));
+    path = (kMetafiles.count(top) ? metafiles + "/" : std::string("./")) + path + (folder ? "/" : "");
+    out[path] = deleted;
+  }
+  pclose(pipe);
+  return out;
+}
+
+bool flsPresent() { return std::system("command -v fls > /dev/null 2>&1") == 0; }
+
 class SampleVolumes : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { ASSERT_TRUE(resources().load()); }
+  void TearDown() override { platform::detachAllDiskImages(); }
   test::TempDir dir_;
 };
 
-TEST_P(SampleVolumes, AnalyseCleanly) {
-  const auto volume = partitionOf(GetParam(), dir_);
-  if (volume.empty()) GTEST_SKIP() << "sample " << GetParam() << " is not present";
-  auto a = analyse(volume);
+TEST_P(SampleVolumes, ListWhatTheSleuthKitLists) {
+  const std::string sample = GetParam();
+  const auto gz = test::samplesDir() / "windows-ntfs" / (sample + ".raw.gz");
+  const auto disk = dir_ / (sample + ".raw");
+  if (!std::filesystem::exists(gz)) GTEST_SKIP() << "sample " << sample << " is not present";
+  ASSERT_TRUE(test::gunzipTo(gz, disk));
+  Ref<PartitionInfo> partition = partitionOf(disk);
+  ASSERT_TRUE(partition);
+  auto a = analyse(*partition);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->result, rc::Ok);
-  for (const auto& line : a->report.lines()) std::printf("report: %s\n", line.c_str());
-  for (const auto& [path, deleted] : a->entries) std::printf("%s %s\n", deleted ? "D" : " ", path.c_str());
+  EXPECT_EQ(a->report.problemCount(), 0) << a->report.text();
+  const std::string metafiles = resourceText(61296);
+  EXPECT_TRUE(a->entries.count("./")) << "the root folder 5 is listed as \".\"";
+  EXPECT_TRUE(a->entries.count(metafiles + "/$MFT"));
+  EXPECT_TRUE(a->folders.find(5));
+  EXPECT_TRUE(a->folders.find(kMetafilesFolderId));
+
+  if (!flsPresent()) GTEST_SKIP() << "fls is not installed";
+  const auto expected = flsListing(disk, metafiles);
+  if (expected.empty()) GTEST_SKIP() << "fls cannot read this volume";
+  std::map<std::string, bool> listed;
+  for (const auto& [path, deleted] : a->entries)
+    if (path != "./" && path != metafiles + "/" && (path.rfind("./", 0) == 0 || path.rfind(metafiles + "/", 0) == 0))
+      listed[path] = deleted;
+  EXPECT_EQ(listed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SampleVolumes,
