@@ -1,0 +1,265 @@
+// Recovery estimates, recovery with streams, the stream reader, the volume check and the saved
+// state, on hand-built volumes.
+#include <gtest/gtest.h>
+
+#include "app/ResourceLibrary.h"
+#include "tests/fs/ntfs/AnalysedTree.h"
+#include "tests/fs/ntfs/NtfsTestVolume.h"
+#include "tests/support/Fixtures.h"
+
+namespace bravik {
+namespace {
+
+using namespace ntfs;
+using test::encodeRuns;
+using test::NtfsVolumeBuilder;
+using test::RecordBuilder;
+
+DataLocation inMft(std::uint64_t slot) {
+  return DataLocation(AnalyserLocation1, static_cast<std::int64_t>(test::slotOffset(slot)));
+}
+
+std::vector<std::uint8_t> deletedWithRuns(const std::vector<test::RunSpec>& runs, std::uint64_t clusters) {
+  return RecordBuilder(0).fileName(5, u"f").nonResident(0x80, u"", 0, clusters - 1, encodeRuns(runs), clusters * 1024, clusters * 1024).build();
+}
+
+TEST(NtfsChance, CountsFreeAndUsedClusters) {
+  NtfsVolumeBuilder volume;
+  volume.record(20, deletedWithRuns({{20, 300}}, 20));
+  volume.record(21, deletedWithRuns({{40, 500}}, 40)).used(500, 30);
+  volume.record(22, deletedWithRuns({{30, 600}}, 30)).used(600, 20);
+  volume.record(23, RecordBuilder(0).fileName(5, u"r").resident(0x80, u"", {1, 2}).build());
+  volume.record(24, RecordBuilder(1).fileName(5, u"live").resident(0x80, u"", {1}).build());
+  volume.record(25, deletedWithRuns({{16, 0, true}, {4, 700}}, 20)).used(700, 4);
+  volume.record(26, deletedWithRuns({{2, 800}, {14, 0, true}}, 16)).used(800, 2);
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->analyser->chance(inMft(20), 0, nullptr), ChanceNone) << "no free-space map yet";
+  ASSERT_TRUE(v->analyser->buildFreeSpaceMap(test::slotOffset(6), nullptr));
+  struct Case {
+    const char* what;
+    DataLocation location;
+    std::int32_t chance;
+  } cases[] = {
+      {"20 clusters, all free", inMft(20), ChanceGood},
+      {"30 used, 10 free", inMft(21), ChancePoor},
+      {"20 used, 10 free", inMft(22), ChanceFair},
+      {"resident data", inMft(23), ChanceGood},
+      {"an existing file", inMft(24), ChanceNone},
+      {"a sparse unit counts 16 free against 4 used", inMft(25), ChanceFair},
+      {"a compressed unit counts only its data clusters", inMft(26), ChancePoor},
+      {"sector runs", DataLocation(SectorRuns, 0), ChanceFair},
+      {"a placeholder", DataLocation(), ChanceFair},
+      {"an empty slot", inMft(40), ChanceNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(v->analyser->chance(c.location, 0, nullptr), c.chance) << c.what;
+}
+
+TEST(NtfsFreeSpace, ClustersPastTheBitmapCountAsUsed) {
+  NtfsVolumeBuilder volume(2048);
+  volume.used(130, 5);
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  ASSERT_TRUE(v->analyser->buildFreeSpaceMap(test::slotOffset(6), nullptr));
+  FreeSpaceMap& map = *v->analyser->freeSpaceMap();
+  EXPECT_EQ(map.bitmapBytes(), 256u);
+  EXPECT_FALSE(map.isFree(127));
+  EXPECT_TRUE(map.isFree(128));
+  EXPECT_FALSE(map.isFree(130));
+  EXPECT_FALSE(map.isFree(256 * 8)) << "beyond the bitmap";
+  std::uint64_t cluster = 129;
+  ASSERT_TRUE(map.nextFree(cluster));
+  EXPECT_EQ(cluster, 135u);
+  cluster = 2047;
+  EXPECT_FALSE(map.nextFree(cluster)) << "the last cluster has no next";
+  cluster = UINT64_MAX;
+  EXPECT_FALSE(map.nextFree(cluster));
+}
+
+class NtfsRecovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(resources().load());
+    NtfsVolumeBuilder volume;
+    std::vector<std::uint8_t> text(2048);
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<std::uint8_t>('a' + i % 26);
+    volume.cluster(300, text);
+    volume.cluster(310, {0x05, 0xB0, 0x08, 'a', 'b', 'c', 0x06, 0x20});
+    volume.record(20, RecordBuilder()
+                          .fileName(5, u"f.txt")
+                          .resident(0x80, u"", {'h', 'e', 'l', 'l', 'o'})
+                          .resident(0x80, u"ads", {'x', 'y', 'z'})
+                          .build());
+    volume.record(21, RecordBuilder(0)
+                          .fileName(5, u"g.bin")
+                          .nonResident(0x80, u"", 0, 31, encodeRuns({{16, 0, true}, {1, 310}, {15, 0, true}}), 32 * 1024, 16 * 1024 + 12)
+                          .nonResident(0x80, u"plain", 0, 1, encodeRuns({{2, 300}}), 2048, 1500)
+                          .build());
+    volume.record(22, RecordBuilder(0).fileName(5, u"z").nonResident(0x80, u"", 0, 15, encodeRuns({{1, 310}, {15, 0, true}}), 16 * 1024, 12).build());
+    volume.record(23, RecordBuilder(0).fileName(5, u"e").resident(0x80, u"", {1}).resident(0x100, u"$EFS", {1, 2, 3}).build());
+    v_ = test::openVolume(volume.bytes());
+    ASSERT_TRUE(v_);
+  }
+  std::string out(const std::string& name) { return (dir_ / name).string(); }
+  std::string read(const std::string& name) {
+    const auto bytes = test::readFile(dir_ / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::unique_ptr<test::OpenedVolume> v_;
+  test::TempDir dir_;
+};
+
+TEST_F(NtfsRecovery, NamedStreamsAreWrittenBesideTheFileOnlyWhenAsked) {
+  OperationReport report;
+  ASSERT_TRUE(v_->analyser->recoverFile(inMft(20), 5, out("one"), false, nullptr, &report));
+  EXPECT_EQ(read("one"), "hello");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "one:ads"));
+  RecoveryControl job;
+  ASSERT_TRUE(v_->analyser->recoverFile(inMft(20), 5, out("two"), true, &job, &report));
+  EXPECT_EQ(read("two"), "hello");
+  EXPECT_EQ(read("two:ads"), "xyz");
+  EXPECT_EQ(report.count(), 0) << report.text();
+}
+
+TEST_F(NtfsRecovery, SparseAndCompressedUnitsAreWrittenAsTheFileReadsThem) {
+  ASSERT_TRUE(v_->analyser->recoverFile(inMft(21), 0, out("g"), true, nullptr, nullptr));
+  const std::string g = read("g");
+  ASSERT_EQ(g.size(), 16u * 1024 + 12);
+  EXPECT_EQ(g.substr(0, 16 * 1024), std::string(16 * 1024, '\0'));
+  EXPECT_EQ(g.substr(16 * 1024), "abcabcabcabc");
+  const std::string plain = read("g:plain");
+  ASSERT_EQ(plain.size(), 1500u);
+  EXPECT_EQ(plain.substr(0, 3), "abc");
+  EXPECT_EQ(plain[1499], static_cast<char>('a' + 1499 % 26));
+  ASSERT_TRUE(v_->analyser->recoverFile(inMft(22), 0, out("z"), false, nullptr, nullptr));
+  EXPECT_EQ(read("z"), "abcabcabcabc");
+}
+
+TEST_F(NtfsRecovery, FailuresLeaveNoOutputBehind) {
+  OperationReport report;
+  EXPECT_FALSE(v_->analyser->recoverFile(inMft(23), 1, out("e"), false, nullptr, &report));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "e")) << "encrypted files wait for their writer";
+  EXPECT_EQ(report.problemCount(), 1);
+  EXPECT_FALSE(v_->analyser->recoverFile(inMft(24), 1, out("none"), false, nullptr, &report))
+      << "an empty slot";
+  EXPECT_FALSE(v_->analyser->recoverFile(inMft(20), 5, out("missing/x"), false, nullptr, &report));
+  EXPECT_FALSE(v_->analyser->recoverFile(inMft(20), 5, std::string(2048, 'p'), false, nullptr, &report));
+}
+
+TEST_F(NtfsRecovery, StreamReaderReadsTheChosenStream) {
+  auto reader = v_->analyser->openStream(inMft(21), 1500, "plain", nullptr);
+  ASSERT_TRUE(reader);
+  char buffer[8] = {};
+  EXPECT_EQ(reader->read(1024, 4, buffer), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "klmn");
+  EXPECT_EQ(reader->read(1498, 8, buffer), 2u) << "cut at the size";
+  EXPECT_EQ(reader->read(1500, 8, buffer), 0u);
+  auto unnamed = v_->analyser->openStream(inMft(20), 5, "", nullptr);
+  ASSERT_TRUE(unnamed);
+  EXPECT_EQ(unnamed->read(0, 8, buffer), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "hello");
+  EXPECT_FALSE(v_->analyser->openStream(DataLocation(), 0, "", nullptr));
+  EXPECT_FALSE(v_->analyser->openStream(inMft(40), 1, "", nullptr));
+}
+
+TEST_F(NtfsRecovery, RecordDumpCoversTenClusters) {
+  ASSERT_TRUE(v_->analyser->dumpRecord(inMft(20), out("dump.txt")));
+  const std::string dump = read("dump.txt");
+  EXPECT_NE(dump.find("File Record Dump"), std::string::npos);
+  EXPECT_NE(dump.find("FILE"), std::string::npos);
+  EXPECT_NE(dump.find("27f0 "), std::string::npos) << "the last row of 10 clusters of 1024 bytes";
+  EXPECT_EQ(dump.find("2800 "), std::string::npos);
+}
+
+TEST(NtfsVolumeCheck, RatesByTheRecordsThatRead) {
+  NtfsVolumeBuilder volume;
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->analyser->checkVolume(), 12u);
+  NtfsVolumeBuilder broken;
+  // Record 0 whose data holds only 3 records.
+  broken.record(0, RecordBuilder().fileName(5, u"$MFT").nonResident(0x80, u"", 0, 2, encodeRuns({{3, 16}}), 3 * 1024, 3 * 1024).build());
+  auto b = test::openVolume(broken.bytes());
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->analyser->checkVolume(), 0u);
+  NtfsVolumeBuilder noMft;
+  noMft.record(0, std::vector<std::uint8_t>(1024, 0));
+  auto n = test::openVolume(noMft.bytes());
+  ASSERT_TRUE(n) << "open succeeds without the $MFT record";
+  EXPECT_EQ(n->analyser->checkVolume(), 0u);
+  test::AnalysedTree a;
+  ASSERT_TRUE(resources().load());
+  EXPECT_EQ(n->analyser->analyse(a.context), kMftSizeUnknown);
+  EXPECT_EQ(a.report.problemCount(), 1);
+}
+
+TEST(NtfsOpen, RefusesBootSectorsItCannotUse) {
+  ASSERT_TRUE(resources().load());
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint8_t value;
+    int problems;
+  } cases[] = {
+      {"no NTFS label", 3, 'X', 0},
+      {"sector size 0", 12, 0, 2},
+      {"cluster factor 0", 13, 0, 2},
+      {"cluster factor 3", 13, 3, 2},
+  };
+  for (const auto& c : cases) {
+    NtfsVolumeBuilder volume;
+    volume.bytes()[c.at] = c.value;
+    if (c.at == 12) volume.bytes()[11] = 0;
+    auto info = makeRef<test::MemoryVolumeInfo>(volume.bytes());
+    NtfsAnalyzer analyser;
+    OperationReport report;
+    EXPECT_FALSE(analyser.open(info->CreateSource(), false, &report)) << c.what;
+    EXPECT_EQ(report.problemCount(), c.problems) << c.what;
+  }
+}
+
+TEST(NtfsState, SavedStateLoadsBackAndRefusesOthers) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume;
+  volume.record(20, RecordBuilder().fileName(5, u"d").nonResident(0x80, u"", 0, 0, encodeRuns({{1, 400}}), 1024, 10).build());
+  auto v = test::openVolume(volume.bytes());
+  auto chance = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v && chance);
+  test::AnalysedTree a;
+  std::mutex chanceLock;
+  a.context.chanceAnalyser = chance->analyser.get();
+  a.context.chanceLock = &chanceLock;
+  ASSERT_EQ(v->analyser->analyse(a.context), rc::Ok);
+  ASSERT_TRUE(chance->analyser->freeSpaceMap()) << "built when the walk met $Bitmap";
+  ASSERT_TRUE(v->analyser->freeSpaceMap());
+  ArchiveWriter first;
+  ASSERT_EQ(v->analyser->saveState(first), rc::Ok);
+
+  auto restored = test::openVolume(volume.bytes());
+  ASSERT_TRUE(restored);
+  ArchiveReader in(first.bytes());
+  ASSERT_EQ(restored->analyser->loadState(in, a.context), rc::Ok);
+  EXPECT_EQ(in.remaining(), 0u);
+  EXPECT_TRUE(restored->analyser->freeSpaceMap());
+  EXPECT_TRUE(restored->analyser->clusterMarks().test(400));
+  ArchiveWriter second;
+  restored->analyser->saveState(second);
+  EXPECT_EQ(second.bytes(), first.bytes());
+
+  std::vector<std::uint8_t> wrongVersion = first.bytes();
+  wrongVersion[0] = 0x2E;  // 302
+  ArchiveReader badVersion(wrongVersion);
+  EXPECT_EQ(restored->analyser->loadState(badVersion, a.context), rc::UnsupportedVersion);
+  std::vector<std::uint8_t> wrongKind = first.bytes();
+  wrongKind[4] = 3;
+  ArchiveReader badKind(wrongKind);
+  EXPECT_EQ(restored->analyser->loadState(badKind, a.context), kWrongStateKind);
+  std::vector<std::uint8_t> old = first.bytes();
+  old[0] = 0x2C;  // version 300 carries no next file id
+  old.erase(old.begin() + 20, old.begin() + 24);
+  ArchiveReader older(old);
+  EXPECT_EQ(restored->analyser->loadState(older, a.context), rc::Ok);
+}
+
+}  // namespace
+}  // namespace bravik
