@@ -192,6 +192,11 @@ void ScanController::stopWorker() {
   waitUntil([this] { return liveThreads_ == 0; });
 }
 
+void ScanController::requestStop() {
+  std::lock_guard<std::mutex> hold(workerLock_);
+  if (workerRunning_) stopRequested_ = true;
+}
+
 void ScanController::waitForWorker() {
   waitUntil([this] { return !workerRunning_ && liveThreads_ == 0; });
 }

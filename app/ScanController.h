@@ -75,6 +75,8 @@ class ScanController {
   bool onAnalysisDone(std::uintptr_t wParam);
   // Asks the worker to stop and returns once it has ended (its last messages handled).
   void stopWorker();
+  // Asks the worker to stop without waiting (for a waiter that sees an interrupt).
+  void requestStop();
   // The stop command: the worker, else a running recovery.
   void stop();
   // Waits, handling input, until no worker runs.

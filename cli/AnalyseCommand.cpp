@@ -4,11 +4,9 @@
 #include <cstdio>
 
 #include "app/ResourceLibrary.h"
-#include "app/ShowResultCode.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/FoundEntries.h"
-#include "fs/ChanceRequest.h"
 
 namespace bravik::cli {
 
@@ -23,21 +21,21 @@ std::string chanceText(std::int32_t chance) {
 }  // namespace
 
 int runAnalyse(const std::string& sourceText, bool json, bool deletedOnly, bool noChance,
-               std::uint32_t scanFlags) {
+               DeepMode deep, std::uint32_t scanFlags) {
   AnalysisRun run;
   std::string error;
-  if (!runAnalysis(sourceText, scanFlags, run, error)) {
+  const int status = runAnalysis(sourceText, scanFlags, deep, run, error);
+  if (!run.controller || (status == kExitFailure && !run.controller->analyser())) {
     std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
-    return kExitFailure;
+    return status;
   }
-  const ChanceRequest chances{&run.folders, &run.treeLock, run.chanceAnalyser.get(), &run.chanceLock,
-                              !noChance};
   nlohmann::json list = nlohmann::json::array();
   for (const FoundEntry& e : collectEntries(run.tree, run.folders, run.treeLock)) {
     if (deletedOnly && !e.deleted) continue;
     // Estimates are asked for deleted files only, as the file list does.
-    const std::int32_t chance =
-        (!e.folder && e.deleted) ? requestChance(chances, e.folderId, e.fileId) : ChanceNone;
+    const std::int32_t chance = (!noChance && !e.folder && e.deleted)
+                                    ? run.controller->computeProbability(e.folderId, e.fileId)
+                                    : ChanceNone;
     if (json) {
       list.push_back({{"path", e.path},
                       {"name", e.name},
@@ -49,9 +47,7 @@ int runAnalyse(const std::string& sourceText, bool json, bool deletedOnly, bool 
                       {"modified", isoTime(e.modified)},
                       {"folder_id", e.folderId},
                       {"file_id", e.fileId}});
-      continue;
-    }
-    if (e.folder) {
+    } else if (e.folder) {
       std::printf("%s/%s\n", e.path.c_str(), e.deleted ? "  (deleted)" : "");
     } else {
       std::printf("%14" PRIu64 " %c %-8s %-20s %-20s %s\n", e.size, e.deleted ? '*' : ' ',
@@ -59,19 +55,14 @@ int runAnalyse(const std::string& sourceText, bool json, bool deletedOnly, bool 
                   isoTime(e.created).c_str(), e.path.c_str());
     }
   }
-  const std::vector<std::string> report = run.report.lines();
   if (json) {
-    nlohmann::json out{{"entries", list}, {"report", report}};
+    const nlohmann::json out{{"entries", list}, {"report", run.window.reportLines},
+                             {"interrupted", status == kExitInterrupted}};
     std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-  } else {
-    for (const std::string& line : report) std::fprintf(stderr, "%s\n", line.c_str());
   }
-  if (failed(run.result)) {
-    std::fprintf(stderr, "bravik-cli: the analysis of %s ended early: %s\n", sourceText.c_str(),
-                 resultCodeText(run.result).c_str());
-    return kExitFailure;
-  }
-  return kExitOk;
+  if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted; the results so far are listed\n");
+  if (status == kExitFailure) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
+  return status;
 }
 
 }  // namespace bravik::cli

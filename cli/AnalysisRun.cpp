@@ -1,40 +1,79 @@
 #include "cli/AnalysisRun.h"
 
+#include <thread>
+
+#include "app/ShowResultCode.h"
 #include "cli/SourceSpec.h"
-#include "fs/AnalyzerFactory.h"
+#include "partitions/DeviceList.h"
+#include "platform/Interrupts.h"
 
 namespace bravik::cli {
 
-bool runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, AnalysisRun& run,
-                 std::string& error) {
+std::intptr_t CliWindow::send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  HeadlessMainWindowSink::send(message, wParam, lParam);
+  if (message != MsgAnalysisDone || !controller) return 0;
+  const std::vector<std::string> lines = controller->lastReportLines();
+  reportLines.insert(reportLines.end(), lines.begin(), lines.end());
+  if (wParam != 0) return 0;
+  if (deep == DeepMode::Auto) {
+    controller->onAnalysisDone(wParam);
+  } else if (deep == DeepMode::Always && !controller->stopWasRequested() && controller->analyser() &&
+             controller->analyser()->canDeepAnalyse()) {
+    controller->startDeepAnalysis();
+  }
+  return 0;
+}
+
+void InterruptWaiter::waitForInput(std::chrono::milliseconds limit) {
+  std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(50)));
+  if (controller && !stopAsked && platform::interruptRequested()) {
+    stopAsked = true;
+    controller->requestStop();
+  }
+}
+
+int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,
+                AnalysisRun& run, std::string& error) {
   SourceSpec spec;
   if (!parseSourceSpec(sourceText, spec)) {
     error = sourceText + " does not name a source";
-    return false;
+    return kExitFailure;
   }
   run.descriptor = resolveSource(spec, false, scanFlags, error);
-  if (!run.descriptor) return false;
-  run.analyser = createAnalyser(*run.descriptor, false, &run.report);
-  if (!run.analyser) {
-    error = "cannot analyse " + sourceText + ": no analyser of this program accepts its file system";
-    return false;
-  }
-  run.chanceAnalyser = createAnalyser(*run.descriptor->Clone(), true, nullptr);
+  if (!run.descriptor) return kExitFailure;
 
-  AnalysisContext context;
-  context.cancel = &run.cancel;
-  context.status = &run.progress;
-  context.progress = &run.progress;
-  context.folders = &run.folders;
-  context.tree = &run.tree;
-  context.currentItem = &run.currentItem;
-  context.treeLock = &run.treeLock;
-  context.chanceAnalyser = run.chanceAnalyser.get();
-  context.chanceLock = &run.chanceLock;
-  context.report = &run.report;
-  context.mainWindow = &run.window;
-  run.result = run.analyser->analyse(context);
-  return true;
+  ScanSharedObjects shared;
+  shared.mainWindow = &run.window;
+  shared.folders = &run.folders;
+  shared.treeLock = &run.treeLock;
+  shared.tree = &run.tree;
+  shared.currentItem = &run.currentItem;
+  shared.status = &run.progress;
+  shared.progress = &run.progress;
+  shared.waiter = &run.waiter;
+  run.controller = std::make_unique<ScanController>(shared);
+  run.window.controller = run.controller.get();
+  run.window.deep = deep;
+  run.waiter.controller = run.controller.get();
+  // A volume mounted read-write may change under the analysis: say so, then go on.
+  DeviceList devices;
+  if (spec.form == SourceSpec::Form::Volume) {
+    devices.Build();
+    run.controller->setMountPointCheck([&devices](char letter) { return devices.CheckMountPoints(letter, true); });
+  }
+
+  platform::installInterruptHandler();
+  if (!run.controller->startAnalysis(*run.descriptor)) {
+    error = "cannot analyse " + sourceText + ": no analyser of this program accepts its file system";
+    return kExitFailure;
+  }
+  run.controller->waitForWorker();
+  if (run.waiter.stopAsked || run.controller->stopWasRequested()) return kExitInterrupted;
+  if (failed(run.controller->lastResult())) {
+    error = "the analysis of " + sourceText + " ended early: " + resultCodeText(run.controller->lastResult());
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace bravik::cli

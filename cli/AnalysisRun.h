@@ -1,42 +1,56 @@
 #pragma once
-// One analysis of a source as the main window runs it, without a window: the analyser, a second
-// analyser for recovery estimates, the folder model and its lock, the headless folder tree and
-// the operation report.
+// One analysis of a source as the main window runs it, without a window: the scan controller
+// with its two analysers and worker, the folder model and its lock, the headless folder tree,
+// progress on the terminal, and Ctrl-C asking the worker to stop.
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessMainWindowSink.h"
-#include "app/OperationReport.h"
+#include "app/ScanController.h"
+#include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "fs/FolderMap.h"
-#include "fs/FsAnalyzer.h"
 #include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 
 namespace bravik::cli {
 
+// The main window of the command line: keeps the messages and starts the deep analysis after a
+// plain one as the chosen mode says.
+class CliWindow : public HeadlessMainWindowSink {
+ public:
+  std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  ScanController* controller = nullptr;
+  DeepMode deep = DeepMode::Auto;
+  std::vector<std::string> reportLines;  // of every analysis that ended
+};
+
+// Waits for the worker while watching for Ctrl-C, which asks the worker to stop once.
+class InterruptWaiter : public UiWaiter {
+ public:
+  void waitForInput(std::chrono::milliseconds limit) override;
+  ScanController* controller = nullptr;
+  bool stopAsked = false;
+};
+
 struct AnalysisRun {
   Ref<SourceInfo> descriptor;
-  std::unique_ptr<FsAnalyzer> analyser;
-  std::unique_ptr<FsAnalyzer> chanceAnalyser;
-  std::mutex chanceLock;
   FolderMap folders;
   TreeLock treeLock{false};
   HeadlessTreeWindow tree;
-  HeadlessMainWindowSink window;
-  OperationReport report;
-  TerminalProgress progress;
-  std::atomic<bool> cancel{false};
   std::atomic<TreeItem> currentItem{0};
-  ResultCode result = 0;
+  CliWindow window;
+  TerminalProgress progress;
+  InterruptWaiter waiter;
+  std::unique_ptr<ScanController> controller;
 };
 
-// Resolves `sourceText` (see SourceSpec.h), creates both analysers and runs the analysis.
-// False with `error` when there is nothing to analyse; an analysis that fails part-way is true
-// with `run.result` set and its report lines kept.
-bool runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, AnalysisRun& run,
-                 std::string& error);
+// Resolves `sourceText` (see SourceSpec.h) and runs the analysis (and the deep analysis, as
+// `deep` says) to its end or to an interrupt. Returns kExitOk, kExitInterrupted, or kExitFailure
+// with `error` set when there is nothing to analyse or the analysis failed.
+int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,
+                AnalysisRun& run, std::string& error);
 
 }  // namespace bravik::cli

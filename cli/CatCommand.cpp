@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/OperationReport.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/FoundEntries.h"
@@ -11,9 +12,10 @@ int runCat(const std::string& sourceText, const std::string& path, const std::st
            std::uint32_t scanFlags) {
   AnalysisRun run;
   std::string error;
-  if (!runAnalysis(sourceText, scanFlags, run, error)) {
-    std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
-    return kExitFailure;
+  const int status = runAnalysis(sourceText, scanFlags, DeepMode::Never, run, error);
+  if (status != kExitOk) {
+    std::fprintf(stderr, "bravik-cli: %s\n", error.empty() ? "interrupted" : error.c_str());
+    return status;
   }
   // The first file listed under that path; a live file is preferred to a deleted one.
   const std::vector<FoundEntry> entries = collectEntries(run.tree, run.folders, run.treeLock);
@@ -26,10 +28,11 @@ int runCat(const std::string& sourceText, const std::string& path, const std::st
     std::fprintf(stderr, "bravik-cli: no file %s was found on %s\n", path.c_str(), sourceText.c_str());
     return kExitFailure;
   }
-  std::unique_ptr<FileReader> reader = run.analyser->openStream(found->location, found->size, stream, &run.report);
+  OperationReport report;
+  std::unique_ptr<FileReader> reader = run.controller->analyser()->openStream(found->location, found->size, stream, &report);
   if (!reader) {
     std::fprintf(stderr, "bravik-cli: %s cannot be read\n", path.c_str());
-    for (const std::string& line : run.report.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const std::string& line : report.lines()) std::fprintf(stderr, "%s\n", line.c_str());
     return kExitFailure;
   }
   std::vector<char> buffer(1 << 20);

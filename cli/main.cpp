@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessPrompter.h"
 #include "app/ResourceLibrary.h"
 #include "app/Startup.h"
 #include "cli/Commands.h"
@@ -70,6 +71,12 @@ int main(int argc, char** argv) {
   analyse->add_flag("--json", json, "Print a JSON object with an array \"entries\"");
   analyse->add_flag("--deleted-only", deletedOnly, "List deleted entries only");
   analyse->add_flag("--no-chance", noChance, "Do not estimate recovery chances");
+  bool deepAlways = false, deepNever = false;
+  auto* deepFlag = analyse->add_flag("--deep", deepAlways, "Go on with the deep analysis in any case");
+  analyse->add_flag("--no-deep", deepNever,
+                    "Never go on with the deep analysis (by default it follows a plain analysis "
+                    "that found 16 folders or fewer)")
+      ->excludes(deepFlag);
 
   std::string catSource, catPath, streamName;
   auto* cat = app.add_subcommand("cat", "Write one found file's content to standard output");
@@ -80,13 +87,21 @@ int main(int argc, char** argv) {
   app.footer(
       "Sources are always opened read-only. Disk N numbers the machine's whole disks sorted by "
       "name, then the attached images.");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? cli::kExitOk : cli::kExitUsage;
+  }
+  // Questions (the read-write mount warning) are answered with "go on"; each is printed.
+  static HeadlessPrompter answersYes(stderr, true);
+  setPrompter(&answersYes);
 
   // The program's own start-up: resource library and settings. The windowed program's
   // command-line modes are not read from the CLI's arguments.
   static ApplicationContext context;
   const char* const programOnly[] = {argv[0]};
-  if (!startUp(context, 1, programOnly)) return cli::kExitUsage;
+  if (!startUp(context, 1, programOnly)) return cli::kExitFailure;
 
   // Raw partitions belong to the partition search; a table listing shows them only on request.
   std::uint32_t scanFlags = context.settings.dwScanFS() & ~kScanRawPartitions;
@@ -98,7 +113,12 @@ int main(int argc, char** argv) {
 
   if (*devicesCommand) return cli::runDevices(json);
   if (*tables) return cli::runTables(disk, json, scanFlags);
-  if (*analyse) return cli::runAnalyse(analysed, json, deletedOnly, noChance, scanFlags);
+  if (*analyse) {
+    const cli::DeepMode deep = deepAlways ? cli::DeepMode::Always
+                               : deepNever ? cli::DeepMode::Never
+                                           : cli::DeepMode::Auto;
+    return cli::runAnalyse(analysed, json, deletedOnly, noChance, deep, scanFlags);
+  }
   if (*cat) return cli::runCat(catSource, catPath, streamName, scanFlags);
   return cli::runSectors(source, start, count, scanFlags);
 }

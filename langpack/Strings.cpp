@@ -258,6 +258,10 @@ const StringEntry kStrings[] = {
     {61372, "Search for recycle bin records"},
     {61373, "Not everything found? The links here search the free space for more lost files "
             "and show the files found by their type."},
+    // Linux: the volume about to be analysed is mounted read-write (letter, device, mount point)
+    {61374, "Drive %c: (%s) is mounted read-write at %s: its content may change while it is "
+            "analysed, and deleted files may be overwritten. Unmount it, or remount it read-only, "
+            "for the best results.\n\nContinue with the analysis?"},
 
     // Signature library: folders of found files
     {61379, "Images"},

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/Prompter.h"
 #include "app/ResourceLibrary.h"
 #include "app/SizeText.h"
 #include "app/TextFormat.h"
 #include "io/DiskSource.h"
 #include "partitions/PartitionTableScan.h"
 #include "platform/DiskNamespace.h"
+#include "platform/MountTable.h"
 #include "platform/VolumeNamespace.h"
 
 namespace bravik {
@@ -163,6 +165,20 @@ bool DeviceList::isPresent(const VolumeInfo& volume) const {
 
 bool DeviceList::isPresent(const DiskInfo& disk) const {
   return disk.number() >= kTrackedDisks || !absent_[kLetterFlags + disk.number()];
+}
+
+bool DeviceList::CheckMountPoints(char letter, bool prompt) const {
+  if (!prompt) return true;
+  const std::string device = volumeDevicePath(letter);
+  if (device.empty()) return true;
+  for (const platform::MountEntry& mount : platform::mountsOf(device)) {
+    if (!mount.readWrite) continue;
+    const PromptAnswer answer = prompter().messageBox(
+        formatText(resourceText(61374), {letter, device, mount.mountPoint}), resourceText(61217),
+        MessageIcon::Warning, MessageButtons::OkCancel);
+    return answer != PromptAnswer::Cancel;
+  }
+  return true;
 }
 
 std::string DeviceList::volumeDevicePath(char letter) const {

@@ -28,6 +28,10 @@ class DeviceList {
   Ref<ImageInfo> AddImage(const std::string& path);
   // True when a present disk has partitions found by a search.
   bool HasFoundPartitions() const;
+  // Run before a lettered volume is analysed, when `prompt` (the bShowMountPointPrompt setting)
+  // is on. On Linux the concern is the volume itself being mounted read-write: its content may
+  // change under the analysis. The user is warned (string 61374) and may cancel: false.
+  bool CheckMountPoints(char letter, bool prompt) const;
 
   bool isPresent(const VolumeInfo& volume) const;
   bool isPresent(const DiskInfo& disk) const;
