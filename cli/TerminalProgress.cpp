@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/ProgressTimes.h"
 #include "platform/Terminal.h"
 
 namespace bravik::cli {
@@ -16,6 +17,7 @@ void TerminalProgress::setRange(std::uint32_t maximum) {
   maximum_ = maximum;
   position_ = 0;
   lastPercent_ = -1;
+  started_ = std::chrono::steady_clock::now();
 }
 
 void TerminalProgress::setPosition(std::uint32_t position) {
@@ -33,7 +35,11 @@ void TerminalProgress::setStatusText(const std::string& text) {
 
 void TerminalProgress::draw() {
   if (!enabled_) return;
-  std::fprintf(stderr, "\r\033[K%3d%% %.70s", lastPercent_ < 0 ? 0 : lastPercent_, status_.c_str());
+  const auto elapsed = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_).count());
+  std::fprintf(stderr, "\r\033[K%3d%% %s / %s left  %.60s", lastPercent_ < 0 ? 0 : lastPercent_,
+               elapsedText(elapsed).c_str(), remainingText(elapsed, position_, maximum_).c_str(),
+               status_.c_str());
   std::fflush(stderr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Progress and status of long work on standard error, drawn only when it is a terminal (one
 // line, rewritten in place).
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,7 @@ class TerminalProgress : public ProgressSink {
   std::uint32_t position_ = 0;
   int lastPercent_ = -1;
   std::string status_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace bravik::cli
