@@ -7,6 +7,7 @@
 
 #include "app/Prompter.h"
 #include "app/ResourceLibrary.h"
+#include "fs/fat/FatAnalyzer.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "io/Endian.h"
 #include "io/VolumeInfo.h"
@@ -30,6 +31,7 @@ void registerBuiltInAnalysers() {
   std::call_once(once, [] {
     std::lock_guard<std::mutex> hold(makersLock);
     [[maybe_unused]] auto& table = makers();
+    table[FsFat] = [] { return std::make_unique<FatAnalyzer>(); };
     table[FsNtfs] = [] { return std::make_unique<NtfsAnalyzer>(); };
   });
 }
