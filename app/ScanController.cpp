@@ -273,6 +273,10 @@ bool ScanController::canSaveSession() const {
   return analyser_ && !workerRunning() && !(recoveryRunning_ && !recoveryStop_);
 }
 
+bool ScanController::canFilter(bool volumeSelected) const {
+  return !workerRunning() && volumeSelected && !(recoveryRunning_ && !recoveryStop_);
+}
+
 bool ScanController::canSelectDrive() const { return !workerRunning() && !recoveryRunning_; }
 
 }  // namespace bravik

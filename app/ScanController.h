@@ -99,6 +99,12 @@ class ScanController {
   bool canDeepAnalyse() const;
   bool canSaveSession() const;
   bool canSelectDrive() const;
+  bool canFilter(bool volumeSelected) const;
+  bool canLoadSession() const { return canSelectDrive(); }
+  bool canWriteImage() const { return !workerRunning(); }
+  bool canOpenDrive() const { return !workerRunning(); }
+  static bool canSearch(bool treeHasItems) { return treeHasItems; }
+  static bool canFindNext(bool hasSearchText) { return hasSearchText; }
 
   bool workerRunning() const;
   // The lines of the last worker's report (the report itself is emptied when it is shown).

@@ -181,6 +181,70 @@ bool DeviceList::CheckMountPoints(char letter, bool prompt) const {
   return true;
 }
 
+SourceInfo* DeviceList::DescriptorOf(const TreeWindow& tree, TreeItem item) const {
+  const auto* wanted = reinterpret_cast<const SourceInfo*>(static_cast<std::uintptr_t>(tree.itemParam(item)));
+  if (!wanted) return nullptr;
+  // Only descriptors this list holds are handed out.
+  for (const auto& v : volumes_)
+    if (v.get() == wanted) return v.get();
+  for (const auto& i : images_)
+    if (i.get() == wanted) return i.get();
+  for (const auto& d : disks_) {
+    for (const auto& p : d->Table())
+      if (p.get() == wanted) return p.get();
+    for (const auto& p : d->Found())
+      if (p.get() == wanted) return p.get();
+  }
+  return nullptr;
+}
+
+void DeviceList::FillTree(TreeWindow& tree, const SourceInfo* select) const {
+  constexpr int kGroupImage = 2;
+  if (!select) select = DescriptorOf(tree, tree.selected());
+  tree.deleteAll();
+  auto paramOf = [](const SourceInfo* d) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(d));
+  };
+  TreeItem toSelect = 0, driveC = 0;
+  auto add = [&](TreeItem parent, SourceInfo& d) {
+    const int image = d.IconIndex();
+    const TreeItem item = tree.insertItem(parent, kTreeLast, d.DisplayName(), image, image, paramOf(&d));
+    if (&d == select) toSelect = item;
+    return item;
+  };
+  const TreeItem drives = tree.insertItem(kTreeRoot, kTreeLast, resourceText(61265), kGroupImage, kGroupImage, 0);
+  for (const Ref<VolumeInfo>& v : volumes_) {
+    if (!isPresent(*v)) continue;
+    const TreeItem item = add(drives, *v);
+    if (driveC == 0 && v->DriveLetter() == 'C') driveC = item;
+  }
+  for (const Ref<DiskInfo>& d : disks_) {
+    const auto table = d->Table();
+    if (!isPresent(*d) || table.empty()) continue;
+    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, formatText(resourceText(61366), {d->DisplayName()}),
+                                           kGroupImage, kGroupImage, 0);
+    for (const auto& p : table) add(group, *p);
+  }
+  for (const Ref<DiskInfo>& d : disks_) {
+    if (!isPresent(*d)) continue;
+    d->SortFound();
+    const auto found = d->Found();
+    if (found.empty()) continue;
+    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, formatText(resourceText(61267), {d->DisplayName()}),
+                                           kGroupImage, kGroupImage, 0);
+    for (const auto& p : found) add(group, *p);
+  }
+  for (const Ref<ImageInfo>& i : images_) {
+    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, resourceText(61266), kGroupImage, kGroupImage, 0);
+    add(group, *i);
+  }
+  const TreeItem chosen = toSelect ? toSelect : driveC;
+  if (chosen) {
+    tree.expand(tree.parent(chosen), true);
+    tree.select(chosen);
+  }
+}
+
 std::string DeviceList::volumeDevicePath(char letter) const {
   for (const auto& [l, path] : volumePaths_)
     if (l == letter) return path;

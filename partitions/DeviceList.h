@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RefCounted.h"
+#include "fs/TreeWindow.h"
 #include "io/ImageInfo.h"
 #include "io/VolumeInfo.h"
 #include "partitions/DiskInfo.h"
@@ -32,6 +33,13 @@ class DeviceList {
   // is on. On Linux the concern is the volume itself being mounted read-write: its content may
   // change under the analysis. The user is warned (string 61374) and may cancel: false.
   bool CheckMountPoints(char letter, bool prompt) const;
+  // Fills the device tree: the lettered volumes under one group, per disk a group of its table
+  // partitions and one of the partitions found by searches, then the opened image. Each item's
+  // parameter is its descriptor (owned by this list). Selects `select`, else what was selected
+  // before, else volume C:. Sorts every disk's found partitions.
+  void FillTree(TreeWindow& tree, const SourceInfo* select = nullptr) const;
+  // The descriptor an item of the device tree stands for (null for group items).
+  SourceInfo* DescriptorOf(const TreeWindow& tree, TreeItem item) const;
 
   bool isPresent(const VolumeInfo& volume) const;
   bool isPresent(const DiskInfo& disk) const;

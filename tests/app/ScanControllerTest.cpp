@@ -168,6 +168,30 @@ TEST_F(ScanControllerTest, SaveSessionIsAskedOnlyForUnsavedResultsWithMoreThanTw
   EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::No) << "two folders or fewer";
 }
 
+TEST_F(ScanControllerTest, CommandsFollowTheWorkerAndTheRecovery) {
+  struct Case {
+    bool recovery;
+    bool recoveryStop;
+    bool analyse, stop, filter, selectDrive;
+  } cases[] = {
+      {false, false, true, false, true, true},
+      {true, false, false, true, false, false},
+      {true, true, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    controller_->recoveryRunning() = c.recovery;
+    controller_->recoveryStop() = c.recoveryStop;
+    EXPECT_EQ(controller_->canAnalyse(true), c.analyse);
+    EXPECT_EQ(controller_->canStop(), c.stop);
+    EXPECT_EQ(controller_->canFilter(true), c.filter);
+    EXPECT_EQ(controller_->canSelectDrive(), c.selectDrive);
+    EXPECT_FALSE(controller_->canDeepAnalyse()) << "no analyser yet";
+    EXPECT_FALSE(controller_->canSaveSession());
+  }
+  controller_->recoveryRunning() = false;
+  EXPECT_FALSE(controller_->canAnalyse(false));
+}
+
 TEST_F(ScanControllerTest, BusyPeriodsNest) {
   EXPECT_TRUE(controller_->beginBusy());
   EXPECT_FALSE(controller_->beginBusy());

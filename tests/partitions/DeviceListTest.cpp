@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ResourceLibrary.h"
+#include "fs/HeadlessTreeWindow.h"
 #include "platform/DiskNamespace.h"
 #include "platform/VolumeNamespace.h"
 #include "tests/support/DiskImageBuilder.h"
@@ -91,6 +92,54 @@ TEST_F(DeviceListTest, OneImageAtATimeWithAShortenedName) {
       {"/images/x/disk.img", "/images/x/disk.img"},
   };
   for (const auto& c : cases) EXPECT_EQ(shortenedImageName(c.path), c.shown) << c.path;
+}
+
+}  // namespace
+}  // namespace bravik
+
+namespace bravik {
+namespace {
+
+TEST_F(DeviceListTest, TheTreeGroupsVolumesDisksAndTheImageAndKeepsTheSelection) {
+  platform::VolumeEntry d = DeviceListTest::volume('D', "vfat", "Data");
+  platform::VolumeEntry c = DeviceListTest::volume('C', "ntfs", "System");
+  platform::setVolumesForTests(std::vector<platform::VolumeEntry>{c, d});
+  test::DiskImageBuilder image(12000);
+  image.entry(0, 0, 0xAF, 100).hfsPlusHeader(102, 4096, 500);
+  const auto path = (dir_ / "mac.img").string();
+  image.writeTo(path);
+  platform::attachDiskImage(path);
+  DeviceList devices;
+  devices.Build();
+  Ref<DiskInfo> disk = devices.disks().back();
+  PartitionInfo searchHit;
+  std::uint8_t boot[512] = {};
+  boot[3] = 'N';
+  searchHit.Set(512, FsNtfs, 5000, 100, 8, boot, 2, -1);
+  disk->AddFound(searchHit, false);
+  Ref<ImageInfo> opened = devices.AddImage("/images/disk.img");
+
+  HeadlessTreeWindow tree;
+  devices.FillTree(tree);
+  std::vector<std::string> groups;
+  for (TreeItem g = tree.firstChild(kTreeRoot); g != 0; g = tree.nextSibling(g)) groups.push_back(tree.itemText(g));
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0], resourceText(61265));
+  EXPECT_NE(groups[1].find("Partitions on"), std::string::npos);
+  EXPECT_NE(groups[2].find("found"), std::string::npos);
+  EXPECT_EQ(groups[3], resourceText(61266));
+  // Volume C: is selected when nothing else was.
+  EXPECT_EQ(devices.DescriptorOf(tree, tree.selected()), devices.FindVolume('C', true).get());
+  const TreeItem imageItem = tree.firstChild(tree.nextSibling(tree.nextSibling(tree.nextSibling(tree.firstChild(kTreeRoot)))));
+  EXPECT_EQ(devices.DescriptorOf(tree, imageItem), opened.get());
+  int icon = 0, selected = 0;
+  tree.itemImages(imageItem, icon, selected);
+  EXPECT_EQ(icon, 1);
+  // A refill keeps the selection; a group item stands for no descriptor.
+  tree.select(imageItem);
+  devices.FillTree(tree);
+  EXPECT_EQ(devices.DescriptorOf(tree, tree.selected()), opened.get());
+  EXPECT_EQ(devices.DescriptorOf(tree, tree.firstChild(kTreeRoot)), nullptr);
 }
 
 }  // namespace
