@@ -21,9 +21,9 @@ std::uint32_t NtfsFileReader::read(std::uint64_t offset, std::uint32_t count, vo
   if (offset >= size_) return 0;
   count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size_ - offset));
   if (!record_) {
+    // A run-list location: what arrives before a failed sector is still delivered.
     std::uint32_t got = 0;
-    if (!location_.runs() || !analyser_.readRunList(size_, *location_.runs(), offset, count, buffer, got))
-      return got;
+    if (location_.runs()) analyser_.readRunList(size_, *location_.runs(), offset, count, buffer, got);
     return got;
   }
   return record_->readData(ntfs::AttrData, streamName_.empty() ? nullptr : &streamName_,
@@ -40,8 +40,12 @@ std::unique_ptr<FileReader> NtfsAnalyzer::openStream(const DataLocation& locatio
     record = std::make_unique<ntfs::FileRecord>(*this);
     if (failed(loadRecord(location, *record, report))) return nullptr;
   }
-  return std::make_unique<NtfsFileReader>(*this, location, size, ntfs::utf8ToUtf16(streamName),
-                                          std::move(record));
+  std::u16string name = ntfs::utf8ToUtf16(streamName);
+  // The size the caller knows is the unnamed stream's; a named stream has its own.
+  std::uint64_t streamSize = 0, allocated = 0;
+  if (record && !name.empty() && record->sizes(ntfs::AttrData, &name, streamSize, allocated))
+    size = streamSize;
+  return std::make_unique<NtfsFileReader>(*this, location, size, std::move(name), std::move(record));
 }
 
 }  // namespace bravik

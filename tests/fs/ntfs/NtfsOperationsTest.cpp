@@ -147,8 +147,9 @@ TEST_F(NtfsRecovery, FailuresLeaveNoOutputBehind) {
 }
 
 TEST_F(NtfsRecovery, StreamReaderReadsTheChosenStream) {
-  auto reader = v_->analyser->openStream(inMft(21), 1500, "plain", nullptr);
+  auto reader = v_->analyser->openStream(inMft(21), 16 * 1024 + 12, "plain", nullptr);
   ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->size(), 1500u) << "a named stream reads to its own size";
   char buffer[8] = {};
   EXPECT_EQ(reader->read(1024, 4, buffer), 4u);
   EXPECT_EQ(std::string(buffer, 4), "klmn");
