@@ -1,6 +1,6 @@
 // The analyser on volumes Windows wrote: each sample is a whole-disk image with its NTFS
 // partition at sector 128, read through a partition of the image attached as a disk. The
-// listing must match what The Sleuth Kit's fls lists.
+// listing must match what The Sleuth Kit's fls lists, and recovered files what its icat reads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,6 +32,8 @@ struct Analysed {
   ResultCode result = 0;
   // Path from the top-level item ("/" after folders) -> deleted.
   std::map<std::string, bool> entries;
+  // Files under the root folder: path -> (location, size).
+  std::map<std::string, std::pair<DataLocation, std::uint64_t>> rootFiles;
 };
 
 void collect(Analysed& a, TreeItem first, const std::string& prefix) {
@@ -40,7 +42,10 @@ void collect(Analysed& a, TreeItem first, const std::string& prefix) {
     Ref<FolderItem> folder = a.folders.find(static_cast<std::uint32_t>(a.tree.itemParam(c)));
     if (!folder) continue;
     a.entries[path + "/"] = folder->deleted != 0;
-    for (const FileItem& f : folder->files()) a.entries[path + "/" + f.name] = f.deleted != 0;
+    for (const FileItem& f : folder->files()) {
+      a.entries[path + "/" + f.name] = f.deleted != 0;
+      if (path.rfind(".", 0) == 0) a.rootFiles[path + "/" + f.name] = {f.location, f.size};
+    }
     collect(a, a.tree.firstChild(c), path + "/");
   }
 }
@@ -114,7 +119,19 @@ class SampleVolumes : public ::testing::TestWithParam<const char*> {
   test::TempDir dir_;
 };
 
-TEST_P(SampleVolumes, ListWhatTheSleuthKitLists) {
+std::vector<std::uint8_t> icat(const std::filesystem::path& disk, std::uint64_t record) {
+  const std::string command = "icat -o " + std::to_string(kPartitionSector) + " '" + disk.string() + "' " +
+                              std::to_string(record) + " 2>/dev/null";
+  std::vector<std::uint8_t> out;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
+  pclose(pipe);
+  return out;
+}
+
+TEST_P(SampleVolumes, ListAndRecoverWhatTheSleuthKitDoes) {
   const std::string sample = GetParam();
   const auto gz = test::samplesDir() / "windows-ntfs" / (sample + ".raw.gz");
   const auto disk = dir_ / (sample + ".raw");
@@ -132,14 +149,25 @@ TEST_P(SampleVolumes, ListWhatTheSleuthKitLists) {
   EXPECT_TRUE(a->folders.find(5));
   EXPECT_TRUE(a->folders.find(kMetafilesFolderId));
 
-  if (!flsPresent()) GTEST_SKIP() << "fls is not installed";
+  if (!flsPresent()) GTEST_SKIP() << "The Sleuth Kit is not installed";
   const auto expected = flsListing(disk, metafiles);
-  if (expected.empty()) GTEST_SKIP() << "fls cannot read this volume";
+  if (expected.empty()) GTEST_SKIP() << "The Sleuth Kit cannot read this volume";
   std::map<std::string, bool> listed;
   for (const auto& [path, deleted] : a->entries)
     if (path != "./" && path != metafiles + "/" && (path.rfind("./", 0) == 0 || path.rfind(metafiles + "/", 0) == 0))
       listed[path] = deleted;
   EXPECT_EQ(listed, expected);
+
+  // Every file under the root comes back as icat reads its unnamed stream.
+  ASSERT_FALSE(a->rootFiles.empty());
+  for (const auto& [path, file] : a->rootFiles) {
+    const auto& [location, size] = file;
+    ASSERT_EQ(location.kind(), AnalyserLocation1) << path;
+    const auto out = dir_ / "recovered";
+    OperationReport report;
+    ASSERT_TRUE(a->analyser->recoverFile(location, size, out.string(), false, nullptr, &report)) << path << report.text();
+    EXPECT_EQ(test::readFile(out), icat(disk, static_cast<std::uint64_t>(location.value()) / 1024)) << path;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SampleVolumes,
