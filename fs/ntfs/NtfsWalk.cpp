@@ -1,5 +1,6 @@
 // The analysis: a walk over every slot of the $MFT data that turns each base record into a folder
 // or a file of the tree, and the record-to-tree rule it shares with the extended search.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <strings.h>
@@ -271,6 +272,9 @@ ResultCode NtfsAnalyzer::analyse(AnalysisContext& context) {
     return kMftSizeUnknown;
   }
   if (total == 0) total = allocated;
+  // The $MFT lies on the volume: a size beyond it (runs that map the same clusters again and
+  // again) would only repeat records.
+  total = std::min(total, totalSectors() * bytesPerSector());
   const std::uint32_t shift = total > 0x0FFFFFFF ? 4 : 0;
   if (context.progress) context.progress->setRange(static_cast<std::uint32_t>(total >> shift));
   recordCounter_ = 0;

@@ -128,5 +128,25 @@ TEST(NtfsWalk, ChildrenWaitInAPlaceholderUntilTheirFolderTurnsUp) {
   EXPECT_EQ(later->location.kind(), AnalyserLocation0) << "a resolved placeholder";
 }
 
+TEST(NtfsWalk, AnMftWhoseRunsLoopEndsWithinTheVolume) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume;
+  // 64 clusters of records, then the same 64 again and again, with a size of 1 TiB.
+  volume.record(0, RecordBuilder()
+                       .fileName(5, u"$MFT")
+                       .nonResident(0x80, u"", 0, 255, encodeRuns({{64, 16}, {64, 0}, {64, 0}, {64, 0}}), 1ull << 40, 1ull << 40)
+                       .build());
+  volume.record(20, file(5, u"a.txt"));
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  test::AnalysedTree a;
+  EXPECT_EQ(v->analyser->analyse(a.context), kMftUnreadable) << "the walk reads past the runs and stops";
+  EXPECT_EQ(a.report.problemCount(), 1) << a.report.text();
+  EXPECT_EQ(v->analyser->recordsProcessed(), 256u);
+  Ref<FolderItem> root = a.folders.find(5);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->files().size(), 4u) << "each pass over the same records lists them again";
+}
+
 }  // namespace
 }  // namespace bravik
