@@ -96,27 +96,34 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
       return false;
     }
     const std::uint64_t end = runs.empty() ? part.firstVcn() : runs.back().end();
+    // Clusters no part describes read as zeros.
+    std::fill(buffer.begin(), buffer.end(), 0);
+    while (written < size && written / clusterBytes < part.firstVcn()) {
+      const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(
+          {buffer.size(), size - written, part.firstVcn() * clusterBytes - written}));
+      if (!write(buffer.data(), piece)) return false;
+    }
     for (std::uint64_t vcn = part.firstVcn(); vcn < end && written < size;) {
       if (job && job->cancelled()) return true;
       CompressionUnit unit;
       if (!unitAt(runs, part.firstVcn(), vcn, unit)) break;
       const std::size_t skip = static_cast<std::size_t>(vcn - unit.firstVcn) * clusterBytes;
+      // A part holds only its own clusters, even when its last unit is cut short.
+      const std::uint64_t unitEnd = std::min(
+          unit.firstVcn + kUnitClusters * (unit.kind == CompressionUnit::Sparse ? unit.sparseUnits : 1), end);
+      std::uint64_t want = std::min<std::uint64_t>((unitEnd - vcn) * clusterBytes, size - written);
       if (unit.kind == CompressionUnit::Sparse) {
-        // Every sparse unit from here to the end of the sparse run, as zeros.
         std::fill(buffer.begin(), buffer.end(), 0);
-        std::uint64_t want = std::min<std::uint64_t>(kUnitClusters * clusterBytes * unit.sparseUnits - skip, size - written);
         while (want > 0) {
           const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(want, buffer.size()));
           if (!write(buffer.data(), piece)) return false;
           want -= piece;
         }
-        vcn = unit.firstVcn + kUnitClusters * unit.sparseUnits;
       } else {
         if (failed(record.readUnit(unit, buffer.data(), report))) return false;
-        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - skip, size - written));
-        if (!write(buffer.data() + skip, piece)) return false;
-        vcn = unit.firstVcn + kUnitClusters;
+        if (!write(buffer.data() + skip, static_cast<std::size_t>(want))) return false;
       }
+      vcn = unitEnd;
       if (++units % kProgressUnits == 0 && job && job->progress)
         job->progress->setPosition(static_cast<std::uint32_t>(written >> shift));
     }

@@ -2,6 +2,8 @@
 // state, on hand-built volumes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ResourceLibrary.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
@@ -170,6 +172,48 @@ TEST_F(NtfsRecovery, RecordDumpCoversTenClusters) {
   EXPECT_NE(dump.find("FILE"), std::string::npos);
   EXPECT_NE(dump.find("27f0 "), std::string::npos) << "the last row of 10 clusters of 1024 bytes";
   EXPECT_EQ(dump.find("2800 "), std::string::npos);
+}
+
+TEST(NtfsAttributeList, DataSpreadOverExtensionRecordsReadsAsOneStream) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume;
+  std::vector<std::uint8_t> content(3 * 1024);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i % 251);
+  volume.cluster(300, std::vector<std::uint8_t>(content.begin(), content.begin() + 2048));
+  volume.cluster(310, std::vector<std::uint8_t>(content.begin() + 2048, content.end()));
+  volume.used(310, 1);
+  std::vector<std::uint8_t> list;
+  for (const auto& e : {test::listEntry(0x30, 0, 20), test::listEntry(0x80, 0, 21), test::listEntry(0x80, 2, 22)})
+    list.insert(list.end(), e.begin(), e.end());
+  volume.record(20, RecordBuilder(0).resident(0x20, u"", list).fileName(5, u"spread.bin").build());
+  volume.record(21, RecordBuilder(0).nonResident(0x80, u"", 0, 1, encodeRuns({{2, 300}}), 3072, 3000).baseReference(20).build());
+  volume.record(22, RecordBuilder(0).nonResident(0x80, u"", 2, 2, encodeRuns({{1, 310}}), 0, 0).baseReference(20).build());
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  FileRecord record(*v->analyser);
+  std::uint64_t next = 0;
+  ASSERT_EQ(record.loadFromMft(v->analyser->mftRecord(), test::slotOffset(20), next, nullptr), rc::Ok);
+  std::uint64_t size = 0, allocated = 0;
+  ASSERT_TRUE(record.sizes(AttrData, nullptr, size, allocated));
+  EXPECT_EQ(size, 3000u);
+  std::vector<std::uint8_t> buffer(1000);
+  ASSERT_EQ(record.readData(AttrData, nullptr, buffer.data(), 1800, 1000, nullptr), 1000u);
+  EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), content.begin() + 1800)) << "across the parts";
+
+  test::TempDir dir;
+  ASSERT_TRUE(v->analyser->recoverFile(inMft(20), size, (dir / "out").string(), false, nullptr, nullptr));
+  EXPECT_EQ(test::readFile(dir / "out"), std::vector<std::uint8_t>(content.begin(), content.begin() + 3000));
+
+  ASSERT_TRUE(v->analyser->buildFreeSpaceMap(test::slotOffset(6), nullptr));
+  EXPECT_EQ(v->analyser->chance(inMft(20), size, nullptr), ChancePoor)
+      << "the second part's cluster is in use, and it decides alone";
+
+  test::AnalysedTree a;
+  ASSERT_EQ(v->analyser->analyse(a.context), rc::Ok);
+  const FileItem* listed = a.file("./spread.bin");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->size, 3000u);
+  EXPECT_TRUE(listed->deleted);
 }
 
 TEST(NtfsVolumeCheck, RatesByTheRecordsThatRead) {
