@@ -48,6 +48,35 @@ TEST(NtfsSearch, ContinuationStopsAtTheFirstPieceWithoutRecords) {
   EXPECT_EQ(a.entries(), entries);
 }
 
+TEST(NtfsSearch, FullyUsedPiecesAreSkippedUnlessAPartitionIsScannedWhole) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume(4096);
+  volume.cluster(90, file(5, u"near.txt"));
+  volume.cluster(1500, file(5, u"used.txt"));
+  volume.used(1040, 1024);  // the second piece is in use throughout
+  struct Case {
+    const char* what;
+    SourceKind kind;
+    bool fullAnalysing;
+    bool found;
+  } cases[] = {
+      {"a volume: used pieces are skipped", SourceKind::Image, true, false},
+      {"a partition scanned whole", SourceKind::Partition, true, true},
+      {"a partition, used clusters left out", SourceKind::Partition, false, false},
+  };
+  for (const auto& c : cases) {
+    auto v = test::openVolume(volume.bytes(), c.kind);
+    ASSERT_TRUE(v);
+    v->analyser->setSearchOptions({true, c.fullAnalysing});
+    ASSERT_TRUE(v->analyser->buildFreeSpaceMap(test::slotOffset(6), nullptr));
+    test::AnalysedTree a;
+    ASSERT_EQ(v->analyser->deepAnalyse(false, a.context), rc::Ok) << c.what;
+    const auto entries = a.entries();
+    EXPECT_EQ(entries.count("$$folder_5/near.txt") + entries.count("./near.txt"), 1u) << c.what;
+    EXPECT_EQ(entries.count("$$folder_5/used.txt") + entries.count("./used.txt"), c.found ? 1u : 0u) << c.what;
+  }
+}
+
 TEST(NtfsSearch, RecognisesTheMftRecordAndWhatItTells) {
   NtfsVolumeBuilder volume;
   const auto& bytes = volume.bytes();

@@ -142,6 +142,14 @@ TEST(NtfsWalk, AnMftWhoseRunsLoopEndsWithinTheVolume) {
   test::AnalysedTree a;
   EXPECT_EQ(v->analyser->analyse(a.context), kMftUnreadable) << "the walk reads past the runs and stops";
   EXPECT_EQ(a.report.problemCount(), 1) << a.report.text();
+  EXPECT_NE(a.report.text().find(resourceText(OperationReport::kErrorPrefixText)), std::string::npos)
+      << "an error on a volume";
+  auto onDisk = test::openVolume(volume.bytes(), SourceKind::Partition);
+  ASSERT_TRUE(onDisk);
+  test::AnalysedTree b;
+  onDisk->analyser->analyse(b.context);
+  EXPECT_NE(b.report.text().find(resourceText(OperationReport::kWarningPrefixText)), std::string::npos)
+      << "a warning on a partition found on a disk, whose end may be guessed";
   EXPECT_EQ(v->analyser->recordsProcessed(), 256u);
   Ref<FolderItem> root = a.folders.find(5);
   ASSERT_TRUE(root);
