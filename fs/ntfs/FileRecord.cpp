@@ -86,6 +86,8 @@ void FileRecord::reset(std::int32_t kind, std::uint64_t offset) {
   listEntries_.clear();
   extensions_.clear();
   cache_.valid = false;
+  runCache_.clear();
+  lastEntry_ = SIZE_MAX;
 }
 
 ResultCode FileRecord::loadAtVolumeOffset(std::uint64_t offset, std::uint64_t& next,
@@ -346,9 +348,17 @@ std::vector<Attribute> FileRecord::parts(std::uint32_t type, AttrName name, bool
 
 bool FileRecord::mapInAttribute(const Attribute& attribute, std::uint64_t vcn,
                                 VcnMapping& mapping) const {
-  std::vector<DataRun> runs;
+  // Run lists are decoded once per loaded record: the $MFT's own record maps every cluster of
+  // the walk through them.
+  auto cached = runCache_.find(attribute.bytes);
+  if (cached == runCache_.end()) {
+    std::vector<DataRun> decoded;
+    if (!attribute.runs(decoded)) decoded.clear();
+    cached = runCache_.emplace(attribute.bytes, std::move(decoded)).first;
+  }
+  const std::vector<DataRun>& runs = cached->second;
   CompressionUnit unit;
-  if (!attribute.runs(runs) || !unitAt(runs, attribute.firstVcn(), vcn, unit)) return false;
+  if (runs.empty() || !unitAt(runs, attribute.firstVcn(), vcn, unit)) return false;
   mapping = VcnMapping{};
   mapping.unitPosition = static_cast<std::uint32_t>(vcn - unit.firstVcn);
   switch (unit.kind) {
@@ -377,14 +387,22 @@ bool FileRecord::mapVcn(std::uint32_t type, AttrName name, std::uint64_t vcn,
   const Attribute own = find(type, name);
   if (own && own.nonResident() && own.covers(vcn) && mapInAttribute(own, vcn, mapping)) return true;
   if (listState_ != ListState::Loaded) return false;
-  for (const ListEntry& entry : listEntries_) {
-    if (entry.type != type || !entryNamed(entry, name) || entry.firstVcn > vcn) continue;
+  auto tryEntry = [&](std::size_t index) {
+    const ListEntry& entry = listEntries_[index];
+    if (entry.type != type || !entryNamed(entry, name) || entry.firstVcn > vcn) return false;
     const FileRecord* holder = holderOf(entry);
-    if (!holder) continue;
+    if (!holder) return false;
     const Attribute part = partOf(*holder, entry);
-    if (part && part.nonResident() && part.covers(vcn) && holder->mapInAttribute(part, vcn, mapping))
-      return true;
-  }
+    if (!part || !part.nonResident() || !part.covers(vcn) || !holder->mapInAttribute(part, vcn, mapping))
+      return false;
+    lastEntry_ = index;
+    return true;
+  };
+  // Reads go forward, so the part that mapped the last VCN mostly maps the next one too (the
+  // parts of a list do not overlap).
+  if (lastEntry_ < listEntries_.size() && tryEntry(lastEntry_)) return true;
+  for (std::size_t i = 0; i < listEntries_.size(); ++i)
+    if (tryEntry(i)) return true;
   return false;
 }
 

@@ -163,6 +163,10 @@ class FileRecord {
   std::vector<std::uint8_t> list_;
   std::vector<ListEntry> listEntries_;
   std::map<std::uint64_t, std::unique_ptr<FileRecord>> extensions_;  // by record number
+  // Decoded run lists by attribute (an empty list: unusable), and the list entry that mapped
+  // last; both belong to the loaded record and go with it.
+  mutable std::map<const std::uint8_t*, std::vector<DataRun>> runCache_;
+  mutable std::size_t lastEntry_ = SIZE_MAX;
   // The last cluster read by readData, so that records sharing a cluster read it once.
   struct CachedCluster {
     std::uint32_t type = 0;
