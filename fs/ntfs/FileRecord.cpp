@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/OperationReport.h"
 #include "fs/FsAnalyzer.h"
-#include "fs/ntfs/Lznt1.h"
 #include "fs/ntfs/Utf16Name.h"
 #include "io/Endian.h"
 
@@ -23,12 +21,12 @@ constexpr std::uint64_t kRecordNumberMask = 0x0000FFFFFFFFFFFFull;
 
 bool hasMagic(const std::uint8_t* p) { return std::memcmp(p, "FILE", 4) == 0; }
 
-bool entryNamed(const ListEntry& entry, AttrName name) {
-  if (!name) return entry.nameLength == 0;
-  return sameUtf16(entry.name, entry.nameLength, *name);
-}
-
 }  // namespace
+
+bool ListEntry::named(AttrName wanted) const {
+  if (!wanted) return nameLength == 0;
+  return sameUtf16(name, nameLength, *wanted);
+}
 
 // --- Attribute ---
 
@@ -258,13 +256,10 @@ const FileRecord* FileRecord::holderOf(const ListEntry& entry) const {
   return extension(entry.record);
 }
 
-namespace {
 
-// The part of `entry`'s attribute held by `record`: same type, same name and, when
-// non-resident, the entry's first VCN.
-Attribute partOf(const FileRecord& record, const ListEntry& entry) {
+Attribute FileRecord::part(const ListEntry& entry) const {
   Attribute found;
-  record.forEachAttribute([&](std::uint32_t t, const Attribute& a) {
+  forEachAttribute([&](std::uint32_t t, const Attribute& a) {
     if (!a || t > entry.type) return false;
     if (t != entry.type || a.nameLength() != entry.nameLength) return true;
     const std::uint8_t* units = a.name();
@@ -275,8 +270,6 @@ Attribute partOf(const FileRecord& record, const ListEntry& entry) {
   });
   return found;
 }
-
-}  // namespace
 
 bool FileRecord::sizes(std::uint32_t type, AttrName name, std::uint64_t& dataSize,
                        std::uint64_t& allocatedSize) const {
@@ -293,12 +286,12 @@ bool FileRecord::sizes(std::uint32_t type, AttrName name, std::uint64_t& dataSiz
   if (listState_ != ListState::Loaded) return false;
   bool found = false;
   for (const ListEntry& entry : listEntries_) {
-    if (entry.type != type || !entryNamed(entry, name)) continue;
+    if (entry.type != type || !entry.named(name)) continue;
     found = true;
     if (entry.firstVcn != 0) continue;
     const FileRecord* holder = holderOf(entry);
     if (!holder) continue;
-    if (const Attribute a = partOf(*holder, entry)) {
+    if (const Attribute a = holder->part(entry)) {
       if (a.nonResident()) {
         dataSize += a.dataSize();
         allocatedSize += a.allocatedSize();
@@ -323,10 +316,10 @@ std::vector<Attribute> FileRecord::parts(std::uint32_t type, AttrName name, bool
   }
   std::vector<Attribute> all;
   for (const ListEntry& entry : listEntries_) {
-    if (entry.type != type || !entryNamed(entry, name) || all.size() >= kMaxParts) continue;
+    if (entry.type != type || !entry.named(name) || all.size() >= kMaxParts) continue;
     const FileRecord* holder = holderOf(entry);
     if (!holder) continue;
-    const Attribute a = partOf(*holder, entry);
+    const Attribute a = holder->part(entry);
     if (!a) continue;
     if (!a.nonResident()) {
       resident = true;
@@ -389,10 +382,10 @@ bool FileRecord::mapVcn(std::uint32_t type, AttrName name, std::uint64_t vcn,
   if (listState_ != ListState::Loaded) return false;
   auto tryEntry = [&](std::size_t index) {
     const ListEntry& entry = listEntries_[index];
-    if (entry.type != type || !entryNamed(entry, name) || entry.firstVcn > vcn) return false;
+    if (entry.type != type || !entry.named(name) || entry.firstVcn > vcn) return false;
     const FileRecord* holder = holderOf(entry);
     if (!holder) return false;
-    const Attribute part = partOf(*holder, entry);
+    const Attribute part = holder->part(entry);
     if (!part || !part.nonResident() || !part.covers(vcn) || !holder->mapInAttribute(part, vcn, mapping))
       return false;
     lastEntry_ = index;
@@ -404,133 +397,6 @@ bool FileRecord::mapVcn(std::uint32_t type, AttrName name, std::uint64_t vcn,
   for (std::size_t i = 0; i < listEntries_.size(); ++i)
     if (tryEntry(i)) return true;
   return false;
-}
-
-// --- Data ---
-
-ResultCode FileRecord::readPlainCluster(std::int64_t lcn, std::uint8_t* buffer,
-                                        OperationReport* report, bool compressed) {
-  const std::uint32_t spc = analyser_.sectorsPerCluster();
-  const std::uint64_t first = static_cast<std::uint64_t>(lcn) * spc;
-  const std::uint64_t total = analyser_.totalSectors();
-  ResultCode error = 0;
-  if (first + spc > total || first / spc != static_cast<std::uint64_t>(lcn)) {
-    error = kBeyondVolume;
-  } else if (!analyser_.ReadClusters(first, 1, buffer, analyser_.bytesPerCluster(), error, true)) {
-    if (succeeded(error)) error = kBeyondVolume;  // the medium ended early
-  } else {
-    return rc::Ok;
-  }
-  if (!report) return error;
-  const auto cluster = static_cast<unsigned long long>(lcn);
-  if (error == kSectorNotFound || error == kBeyondVolume) {
-    report->addResourceLine(ReportLineKind::Warning, TextBeyondVolume);
-    report->addResourceLine(ReportLineKind::Plain, TextVolumeSize, {static_cast<unsigned long long>(total)});
-    report->addResourceLine(ReportLineKind::Plain, TextClusterSize, {analyser_.bytesPerCluster()});
-    report->addResourceLine(ReportLineKind::Plain, TextCluster, {cluster});
-  } else if (error == rc::WinDataError) {
-    report->addResourceLine(ReportLineKind::Warning, TextBadSectorsInCluster, {cluster});
-  } else {
-    report->addResourceLine(ReportLineKind::Warning, compressed ? TextCompressedReadError : TextReadError,
-                            {error});
-    report->addResourceLine(ReportLineKind::Plain, TextCluster, {cluster});
-  }
-  return error;
-}
-
-ResultCode FileRecord::readCluster(std::uint32_t type, AttrName name, std::uint64_t vcn,
-                                   std::uint8_t* buffer, OperationReport* report) {
-  const std::uint32_t clusterBytes = analyser_.bytesPerCluster();
-  VcnMapping mapping;
-  if (!mapVcn(type, name, vcn, mapping)) return rc::PositionNotReached;
-  if (mapping.sparse) {
-    std::memset(buffer, 0, clusterBytes);
-    return rc::Ok;
-  }
-  if (!mapping.compressed) return readPlainCluster(mapping.lcn, buffer, report, false);
-  std::vector<std::uint8_t> packed(static_cast<std::size_t>(mapping.unitCount) * clusterBytes);
-  for (std::uint32_t i = 0; i < mapping.unitCount; ++i) {
-    const ResultCode code = readPlainCluster(mapping.unitLcns[i], packed.data() + static_cast<std::size_t>(i) * clusterBytes, report, true);
-    if (failed(code)) return code;
-  }
-  std::vector<std::uint8_t> unit(static_cast<std::size_t>(kUnitClusters) * clusterBytes, 0);
-  const std::size_t from = static_cast<std::size_t>(mapping.unitPosition) * clusterBytes;
-  const ResultCode code = lznt1Decode(packed.data(), packed.size(), unit.data(), unit.size(), from, clusterBytes);
-  if (failed(code)) {
-    if (report) report->addResourceLine(ReportLineKind::Warning, TextDecompressError, {code});
-    return code;
-  }
-  std::memcpy(buffer, unit.data() + from, clusterBytes);
-  return rc::Ok;
-}
-
-ResultCode FileRecord::readUnit(const CompressionUnit& unit, std::uint8_t* buffer,
-                                OperationReport* report) {
-  const std::size_t clusterBytes = analyser_.bytesPerCluster();
-  const std::size_t unitBytes = kUnitClusters * clusterBytes;
-  std::memset(buffer, 0, unitBytes);
-  if (unit.kind == CompressionUnit::Sparse) return rc::Ok;
-  if (unit.kind == CompressionUnit::Plain) {
-    for (std::uint32_t i = 0; i < kUnitClusters; ++i) {
-      if (unit.lcns[i] < 0) continue;
-      const ResultCode code = readPlainCluster(unit.lcns[i], buffer + i * clusterBytes, report, false);
-      if (failed(code)) return code;
-    }
-    return rc::Ok;
-  }
-  std::vector<std::uint8_t> packed(unit.dataCount * clusterBytes);
-  for (std::uint32_t i = 0; i < unit.dataCount; ++i) {
-    const ResultCode code = readPlainCluster(unit.lcns[i], packed.data() + i * clusterBytes, report, true);
-    if (failed(code)) return code;
-  }
-  const ResultCode code = lznt1Decode(packed.data(), packed.size(), buffer, unitBytes, 0, unitBytes);
-  if (failed(code) && report) report->addResourceLine(ReportLineKind::Warning, TextDecompressError, {code});
-  return code;
-}
-
-std::uint32_t FileRecord::readData(std::uint32_t type, AttrName name, std::uint8_t* buffer,
-                                   std::uint64_t offset, std::uint32_t length,
-                                   OperationReport* report) {
-  Attribute attribute = find(type, name);
-  if (!attribute && listState_ == ListState::Loaded) {
-    for (const ListEntry& entry : listEntries_) {
-      if (entry.type != type || !entryNamed(entry, name) || entry.firstVcn != 0) continue;
-      if (const FileRecord* holder = holderOf(entry)) attribute = partOf(*holder, entry);
-      break;
-    }
-  }
-  if (attribute && !attribute.nonResident()) {
-    const std::uint8_t* value = attribute.value();
-    const std::uint32_t size = attribute.valueLength();
-    if (!value || offset >= size) return 0;
-    const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, size - offset));
-    std::memcpy(buffer, value + offset, take);
-    return take;
-  }
-  const std::uint32_t clusterBytes = analyser_.bytesPerCluster();
-  if (clusterBytes == 0) return 0;
-  cache_.bytes.resize(clusterBytes);
-  std::uint32_t copied = 0;
-  while (copied < length) {
-    const std::uint64_t position = offset + copied;
-    const std::uint64_t vcn = position / clusterBytes;
-    const bool hit = cache_.valid && cache_.vcn == vcn && cache_.type == type &&
-                     cache_.named == (name != nullptr) && (!name || cache_.name == *name);
-    if (!hit) {
-      cache_.valid = false;
-      if (failed(readCluster(type, name, vcn, cache_.bytes.data(), report))) break;
-      cache_.type = type;
-      cache_.name = name ? *name : std::u16string();
-      cache_.named = name != nullptr;
-      cache_.vcn = vcn;
-      cache_.valid = true;
-    }
-    const auto within = static_cast<std::uint32_t>(position % clusterBytes);
-    const std::uint32_t take = std::min(clusterBytes - within, length - copied);
-    std::memcpy(buffer + copied, cache_.bytes.data() + within, take);
-    copied += take;
-  }
-  return copied;
 }
 
 // --- Names ---
@@ -551,7 +417,7 @@ std::int64_t FileRecord::ownRecordNumber() const {
     const std::uint32_t length = le16(p + 4);
     if (length >= 26 && length <= list.valueLength() && 26u + 2u * p[6] <= length) {
       const ListEntry entry{le32(p), le64(p + 8), le64(p + 16) & kRecordNumberMask, p + 26, p[6]};
-      if (partOf(*this, entry)) return static_cast<std::int64_t>(entry.record);
+      if (part(entry)) return static_cast<std::int64_t>(entry.record);
     }
   }
   const Attribute root = find(AttrIndexRoot, nullptr);

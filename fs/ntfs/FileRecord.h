@@ -74,6 +74,8 @@ struct ListEntry {
   std::uint64_t record;  // record number (low 48 bits of the reference)
   const std::uint8_t* name;
   std::uint8_t nameLength;
+  // True when the entry's name equals `wanted` (null: the unnamed attribute).
+  bool named(AttrName wanted) const;
 };
 
 class FileRecord {
@@ -133,6 +135,9 @@ class FileRecord {
   // The cached extension record holding record number `record`, or null.
   const FileRecord* extension(std::uint64_t record) const;
   FileRecord* extension(std::uint64_t record);
+  // The part of `entry`'s attribute this record holds: same type, same name and, when
+  // non-resident, the entry's first VCN.
+  Attribute part(const ListEntry& entry) const;
   // The record that holds `entry`'s part: this one or a cached extension record (or null).
   const FileRecord* holderOf(const ListEntry& entry) const;
   std::uint32_t bytesAllocated() const { return bytesAllocated_; }

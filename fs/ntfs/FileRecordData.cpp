@@ -1,0 +1,139 @@
+// Attribute data of a loaded record, cluster by cluster: plain clusters read from the volume
+// (read errors reported), sparse ones as zeros, compressed units decoded from their data
+// clusters.
+#include <algorithm>
+#include <cstring>
+
+#include "app/OperationReport.h"
+#include "fs/FsAnalyzer.h"
+#include "fs/ntfs/FileRecord.h"
+#include "fs/ntfs/Lznt1.h"
+
+namespace bravik::ntfs {
+
+ResultCode FileRecord::readPlainCluster(std::int64_t lcn, std::uint8_t* buffer,
+                                        OperationReport* report, bool compressed) {
+  const std::uint32_t spc = analyser_.sectorsPerCluster();
+  const std::uint64_t first = static_cast<std::uint64_t>(lcn) * spc;
+  const std::uint64_t total = analyser_.totalSectors();
+  ResultCode error = 0;
+  if (first + spc > total || first / spc != static_cast<std::uint64_t>(lcn)) {
+    error = kBeyondVolume;
+  } else if (!analyser_.ReadClusters(first, 1, buffer, analyser_.bytesPerCluster(), error, true)) {
+    if (succeeded(error)) error = kBeyondVolume;  // the medium ended early
+  } else {
+    return rc::Ok;
+  }
+  if (!report) return error;
+  const auto cluster = static_cast<unsigned long long>(lcn);
+  if (error == kSectorNotFound || error == kBeyondVolume) {
+    report->addResourceLine(ReportLineKind::Warning, TextBeyondVolume);
+    report->addResourceLine(ReportLineKind::Plain, TextVolumeSize, {static_cast<unsigned long long>(total)});
+    report->addResourceLine(ReportLineKind::Plain, TextClusterSize, {analyser_.bytesPerCluster()});
+    report->addResourceLine(ReportLineKind::Plain, TextCluster, {cluster});
+  } else if (error == rc::WinDataError) {
+    report->addResourceLine(ReportLineKind::Warning, TextBadSectorsInCluster, {cluster});
+  } else {
+    report->addResourceLine(ReportLineKind::Warning, compressed ? TextCompressedReadError : TextReadError,
+                            {error});
+    report->addResourceLine(ReportLineKind::Plain, TextCluster, {cluster});
+  }
+  return error;
+}
+
+ResultCode FileRecord::readCluster(std::uint32_t type, AttrName name, std::uint64_t vcn,
+                                   std::uint8_t* buffer, OperationReport* report) {
+  const std::uint32_t clusterBytes = analyser_.bytesPerCluster();
+  VcnMapping mapping;
+  if (!mapVcn(type, name, vcn, mapping)) return rc::PositionNotReached;
+  if (mapping.sparse) {
+    std::memset(buffer, 0, clusterBytes);
+    return rc::Ok;
+  }
+  if (!mapping.compressed) return readPlainCluster(mapping.lcn, buffer, report, false);
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(mapping.unitCount) * clusterBytes);
+  for (std::uint32_t i = 0; i < mapping.unitCount; ++i) {
+    const ResultCode code = readPlainCluster(mapping.unitLcns[i], packed.data() + static_cast<std::size_t>(i) * clusterBytes, report, true);
+    if (failed(code)) return code;
+  }
+  std::vector<std::uint8_t> unit(static_cast<std::size_t>(kUnitClusters) * clusterBytes, 0);
+  const std::size_t from = static_cast<std::size_t>(mapping.unitPosition) * clusterBytes;
+  const ResultCode code = lznt1Decode(packed.data(), packed.size(), unit.data(), unit.size(), from, clusterBytes);
+  if (failed(code)) {
+    if (report) report->addResourceLine(ReportLineKind::Warning, TextDecompressError, {code});
+    return code;
+  }
+  std::memcpy(buffer, unit.data() + from, clusterBytes);
+  return rc::Ok;
+}
+
+ResultCode FileRecord::readUnit(const CompressionUnit& unit, std::uint8_t* buffer,
+                                OperationReport* report) {
+  const std::size_t clusterBytes = analyser_.bytesPerCluster();
+  const std::size_t unitBytes = kUnitClusters * clusterBytes;
+  std::memset(buffer, 0, unitBytes);
+  if (unit.kind == CompressionUnit::Sparse) return rc::Ok;
+  if (unit.kind == CompressionUnit::Plain) {
+    for (std::uint32_t i = 0; i < kUnitClusters; ++i) {
+      if (unit.lcns[i] < 0) continue;
+      const ResultCode code = readPlainCluster(unit.lcns[i], buffer + i * clusterBytes, report, false);
+      if (failed(code)) return code;
+    }
+    return rc::Ok;
+  }
+  std::vector<std::uint8_t> packed(unit.dataCount * clusterBytes);
+  for (std::uint32_t i = 0; i < unit.dataCount; ++i) {
+    const ResultCode code = readPlainCluster(unit.lcns[i], packed.data() + i * clusterBytes, report, true);
+    if (failed(code)) return code;
+  }
+  const ResultCode code = lznt1Decode(packed.data(), packed.size(), buffer, unitBytes, 0, unitBytes);
+  if (failed(code) && report) report->addResourceLine(ReportLineKind::Warning, TextDecompressError, {code});
+  return code;
+}
+
+std::uint32_t FileRecord::readData(std::uint32_t type, AttrName name, std::uint8_t* buffer,
+                                   std::uint64_t offset, std::uint32_t length,
+                                   OperationReport* report) {
+  Attribute attribute = find(type, name);
+  if (!attribute && listState_ == ListState::Loaded) {
+    for (const ListEntry& entry : listEntries_) {
+      if (entry.type != type || !entry.named(name) || entry.firstVcn != 0) continue;
+      if (const FileRecord* holder = holderOf(entry)) attribute = holder->part(entry);
+      break;
+    }
+  }
+  if (attribute && !attribute.nonResident()) {
+    const std::uint8_t* value = attribute.value();
+    const std::uint32_t size = attribute.valueLength();
+    if (!value || offset >= size) return 0;
+    const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, size - offset));
+    std::memcpy(buffer, value + offset, take);
+    return take;
+  }
+  const std::uint32_t clusterBytes = analyser_.bytesPerCluster();
+  if (clusterBytes == 0) return 0;
+  cache_.bytes.resize(clusterBytes);
+  std::uint32_t copied = 0;
+  while (copied < length) {
+    const std::uint64_t position = offset + copied;
+    const std::uint64_t vcn = position / clusterBytes;
+    const bool hit = cache_.valid && cache_.vcn == vcn && cache_.type == type &&
+                     cache_.named == (name != nullptr) && (!name || cache_.name == *name);
+    if (!hit) {
+      cache_.valid = false;
+      if (failed(readCluster(type, name, vcn, cache_.bytes.data(), report))) break;
+      cache_.type = type;
+      cache_.name = name ? *name : std::u16string();
+      cache_.named = name != nullptr;
+      cache_.vcn = vcn;
+      cache_.valid = true;
+    }
+    const auto within = static_cast<std::uint32_t>(position % clusterBytes);
+    const std::uint32_t take = std::min(clusterBytes - within, length - copied);
+    std::memcpy(buffer + copied, cache_.bytes.data() + within, take);
+    copied += take;
+  }
+  return copied;
+}
+
+}  // namespace bravik::ntfs
