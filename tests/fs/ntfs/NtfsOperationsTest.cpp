@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/ResourceLibrary.h"
+#include "fs/AnalyzerFactory.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 #include "tests/support/Fixtures.h"
@@ -218,9 +219,11 @@ TEST(NtfsAttributeList, DataSpreadOverExtensionRecordsReadsAsOneStream) {
 
 TEST(NtfsVolumeCheck, RatesByTheRecordsThatRead) {
   NtfsVolumeBuilder volume;
-  auto v = test::openVolume(volume.bytes());
-  ASSERT_TRUE(v);
-  EXPECT_EQ(v->analyser->checkVolume(), 12u);
+  auto info = makeRef<test::MemoryVolumeInfo>(volume.bytes());
+  std::unique_ptr<FsAnalyzer> made = createAnalyser(*info, true, nullptr);
+  ASSERT_TRUE(made) << "the factory makes the NTFS analyser for an NTFS boot sector";
+  EXPECT_EQ(made->kind(), FsNtfs);
+  EXPECT_EQ(made->checkVolume(), 12u);
   NtfsVolumeBuilder broken;
   // Record 0 whose data holds only 3 records.
   broken.record(0, RecordBuilder().fileName(5, u"$MFT").nonResident(0x80, u"", 0, 2, encodeRuns({{3, 16}}), 3 * 1024, 3 * 1024).build());
