@@ -6,6 +6,8 @@ namespace bravik::ntfs {
 
 namespace {
 
+constexpr std::uint64_t kMaxVcn = std::uint64_t{1} << 62;
+
 // Index of the run that holds `vcn`, or runs.size().
 std::size_t runHolding(const std::vector<DataRun>& runs, std::uint64_t vcn) {
   auto it = std::upper_bound(runs.begin(), runs.end(), vcn,
@@ -20,6 +22,7 @@ std::size_t runHolding(const std::vector<DataRun>& runs, std::uint64_t vcn) {
 bool decodeRuns(const std::uint8_t* bytes, std::size_t size, std::uint64_t firstVcn,
                 std::vector<DataRun>& runs) {
   runs.clear();
+  if (firstVcn > kMaxVcn) return false;
   std::size_t at = 0;
   std::uint64_t vcn = firstVcn;
   std::int64_t lcn = 0;
@@ -43,7 +46,8 @@ bool decodeRuns(const std::uint8_t* bytes, std::size_t size, std::uint64_t first
       delta = static_cast<std::int64_t>(raw);
       at += deltaBytes;
     }
-    if (length == 0) {
+    // VCNs stay far below the top of their range, so unit arithmetic never wraps.
+    if (length == 0 || vcn > kMaxVcn - length) {
       runs.clear();
       return false;
     }

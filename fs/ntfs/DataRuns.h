@@ -4,7 +4,8 @@
 // A run list is a series of runs, each a header byte (low nibble: bytes of the length, high
 // nibble: bytes of the signed LCN delta from the previous run), the length and the delta, ended
 // by a 0 header. A run without a delta is sparse. Fields longer than 4 bytes, a run cut by the end
-// of the attribute, a zero length or an LCN below 0 make the whole list unusable.
+// of the attribute, a zero length, an LCN below 0 or VCNs beyond 2^62 make the whole list
+// unusable.
 //
 // The attribute's clusters are cut into units of 16 clusters from its first VCN. A unit whose
 // first cluster is sparse is sparse; one that starts with data and whose last cluster is sparse

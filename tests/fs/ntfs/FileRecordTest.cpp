@@ -159,6 +159,7 @@ TEST(NtfsRuns, DecodeRefusesWhatCannotBeAList) {
   };
   for (const auto& c : cases) {
     std::vector<DataRun> runs;
+    EXPECT_FALSE(decodeRuns(c.bytes.data(), c.bytes.size(), UINT64_MAX - 2, runs)) << c.what << " near the top VCN";
     EXPECT_EQ(decodeRuns(c.bytes.data(), c.bytes.size(), 0, runs), c.ok) << c.what;
     ASSERT_EQ(runs.size(), c.runs.size()) << c.what;
     for (std::size_t i = 0; i < runs.size(); ++i) {
