@@ -29,24 +29,29 @@ int runAnalyse(const std::string& sourceText, bool json, bool deletedOnly, bool 
     std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     return status;
   }
-  nlohmann::json list = nlohmann::json::array();
-  for (const FoundEntry& e : collectEntries(run.tree, run.folders, run.treeLock)) {
-    if (deletedOnly && !e.deleted) continue;
+  // Entries are printed as they are walked; the JSON document is written piece by piece.
+  bool first = true;
+  if (json) std::printf("{\n  \"entries\": [");
+  forEachEntry(run.tree, run.folders, run.treeLock, [&](const FoundEntry& e) {
+    if (deletedOnly && !e.deleted) return;
     // Estimates are asked for deleted files only, as the file list does.
     const std::int32_t chance = (!noChance && !e.folder && e.deleted)
                                     ? run.controller->computeProbability(e.folderId, e.fileId)
                                     : ChanceNone;
     if (json) {
-      list.push_back({{"path", e.path},
-                      {"name", e.name},
-                      {"type", e.folder ? "folder" : "file"},
-                      {"size", e.size},
-                      {"deleted", e.deleted},
-                      {"chance", chance},
-                      {"created", isoTime(e.created)},
-                      {"modified", isoTime(e.modified)},
-                      {"folder_id", e.folderId},
-                      {"file_id", e.fileId}});
+      const nlohmann::json entry{{"path", e.path},
+                                 {"name", e.name},
+                                 {"type", e.folder ? "folder" : "file"},
+                                 {"size", e.size},
+                                 {"deleted", e.deleted},
+                                 {"chance", chance},
+                                 {"created", isoTime(e.created)},
+                                 {"modified", isoTime(e.modified)},
+                                 {"folder_id", e.folderId},
+                                 {"file_id", e.fileId}};
+      std::printf("%s\n    %s", first ? "" : ",",
+                  entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+      first = false;
     } else if (e.folder) {
       std::printf("%s/%s\n", e.path.c_str(), e.deleted ? "  (deleted)" : "");
     } else {
@@ -54,11 +59,12 @@ int runAnalyse(const std::string& sourceText, bool json, bool deletedOnly, bool 
                   chanceText(chance).c_str(), isoTime(e.modified).c_str(),
                   isoTime(e.created).c_str(), e.path.c_str());
     }
-  }
+  });
   if (json) {
-    const nlohmann::json out{{"entries", list}, {"report", run.window.reportLines},
-                             {"interrupted", status == kExitInterrupted}};
-    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    const nlohmann::json report(run.window.reportLines);
+    std::printf("\n  ],\n  \"report\": %s,\n  \"interrupted\": %s\n}\n",
+                report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
+                status == kExitInterrupted ? "true" : "false");
   }
   if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted; the results so far are listed\n");
   if (status == kExitFailure) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());

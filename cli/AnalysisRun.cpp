@@ -12,8 +12,10 @@ namespace bravik::cli {
 std::intptr_t CliWindow::send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   HeadlessMainWindowSink::send(message, wParam, lParam);
   if (message != MsgAnalysisDone || !controller) return 0;
-  const std::vector<std::string> lines = controller->lastReportLines();
-  reportLines.insert(reportLines.end(), lines.begin(), lines.end());
+  for (std::string line : controller->lastReportLines()) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    reportLines.push_back(std::move(line));
+  }
   if (wParam != 0) return 0;
   if (deep == DeepMode::Auto) {
     controller->onAnalysisDone(wParam);

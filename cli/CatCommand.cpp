@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/OperationReport.h"
@@ -18,12 +19,11 @@ int runCat(const std::string& sourceText, const std::string& path, const std::st
     return status;
   }
   // The first file listed under that path; a live file is preferred to a deleted one.
-  const std::vector<FoundEntry> entries = collectEntries(run.tree, run.folders, run.treeLock);
-  const FoundEntry* found = nullptr;
-  for (const FoundEntry& e : entries) {
-    if (e.folder || e.path != path) continue;
-    if (!found || (found->deleted && !e.deleted)) found = &e;
-  }
+  std::optional<FoundEntry> found;
+  forEachEntry(run.tree, run.folders, run.treeLock, [&](const FoundEntry& e) {
+    if (e.folder || e.path != path) return;
+    if (!found || (found->deleted && !e.deleted)) found = e;
+  });
   if (!found) {
     std::fprintf(stderr, "bravik-cli: no file %s was found on %s\n", path.c_str(), sourceText.c_str());
     return kExitFailure;

@@ -1,18 +1,25 @@
 #include "cli/FoundEntries.h"
 
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace bravik::cli {
 
-std::vector<FoundEntry> collectEntries(const TreeWindow& tree, const FolderMap& folders,
-                                       TreeLock& lock) {
-  std::vector<FoundEntry> entries;
+void forEachEntry(const TreeWindow& tree, const FolderMap& folders, TreeLock& lock,
+                  const std::function<void(const FoundEntry&)>& visit) {
   // (item, its path); a stack so that deep trees need no recursion. Children are pushed in
   // reverse so that they come out in the tree's order.
   std::vector<std::pair<TreeItem, std::string>> pending;
   std::vector<TreeItem> level;
-  for (TreeItem c = tree.firstChild(kTreeRoot); c != 0; c = tree.nextSibling(c)) level.push_back(c);
-  for (auto it = level.rbegin(); it != level.rend(); ++it) pending.emplace_back(*it, tree.itemText(*it));
+  auto pushChildren = [&](TreeItem parent, const std::string& prefix) {
+    level.clear();
+    for (TreeItem c = tree.firstChild(parent); c != 0; c = tree.nextSibling(c)) level.push_back(c);
+    for (auto it = level.rbegin(); it != level.rend(); ++it)
+      pending.emplace_back(*it, prefix.empty() ? tree.itemText(*it) : prefix + "/" + tree.itemText(*it));
+  };
+  pushChildren(kTreeRoot, {});
+  std::vector<FoundEntry> files;
   while (!pending.empty()) {
     auto [item, path] = std::move(pending.back());
     pending.pop_back();
@@ -22,14 +29,14 @@ std::vector<FoundEntry> collectEntries(const TreeWindow& tree, const FolderMap& 
     folderEntry.name = tree.itemText(item);
     folderEntry.folder = true;
     folderEntry.folderId = folderId;
+    files.clear();
     if (Ref<FolderItem> folder = folders.find(folderId)) {
       SharedTreeLock hold(lock);
       folderEntry.deleted = folder->deleted != 0;
       folderEntry.created = folder->creation;
       folderEntry.modified = folder->modification;
-      entries.push_back(folderEntry);
       for (const FileItem& file : folder->files()) {
-        FoundEntry entry;
+        FoundEntry& entry = files.emplace_back();
         entry.path = path + "/" + file.name;
         entry.name = file.name;
         entry.size = file.size;
@@ -39,17 +46,12 @@ std::vector<FoundEntry> collectEntries(const TreeWindow& tree, const FolderMap& 
         entry.folderId = folderId;
         entry.fileId = file.id;
         entry.location = file.location;
-        entries.push_back(std::move(entry));
       }
-    } else {
-      entries.push_back(folderEntry);
     }
-    level.clear();
-    for (TreeItem c = tree.firstChild(item); c != 0; c = tree.nextSibling(c)) level.push_back(c);
-    for (auto it = level.rbegin(); it != level.rend(); ++it)
-      pending.emplace_back(*it, path + "/" + tree.itemText(*it));
+    visit(folderEntry);
+    for (const FoundEntry& file : files) visit(file);
+    pushChildren(item, path);
   }
-  return entries;
 }
 
 std::string isoTime(std::uint64_t filetime) {

@@ -1,10 +1,11 @@
 #pragma once
-// The folders and files an analysis found, flattened for printing: every folder as the tree shows
+// The folders and files an analysis found, walked for printing: every folder as the tree shows
 // it (depth first, in the tree's order) followed by its files in the order they were found.
-// Paths join the tree texts from the top-level item with "/".
+// Paths join the tree texts from the top-level item with "/". Entries are handed out one at a
+// time, so that listing a volume of millions of files needs no copy of the whole listing.
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "fs/DataLocation.h"
 #include "fs/FolderMap.h"
@@ -26,8 +27,10 @@ struct FoundEntry {
   DataLocation location;
 };
 
-std::vector<FoundEntry> collectEntries(const TreeWindow& tree, const FolderMap& folders,
-                                       TreeLock& lock);
+// Calls `visit` for every entry. A folder's files are copied under the shared tree lock and
+// visited after it is released, so `visit` may take the lock itself.
+void forEachEntry(const TreeWindow& tree, const FolderMap& folders, TreeLock& lock,
+                  const std::function<void(const FoundEntry&)>& visit);
 
 // "YYYY-MM-DDTHH:MM:SSZ" of a FILETIME; empty for 0.
 std::string isoTime(std::uint64_t filetime);
