@@ -90,6 +90,8 @@ class NtfsAnalyzer final : public FsAnalyzer {
   bool writeUnits(ntfs::FileRecord& record, const std::vector<ntfs::Attribute>& parts,
                   std::uint64_t size, platform::WriteOnlyFile& file, RecoveryControl* job,
                   OperationReport* report);
+  // True when the file-type signature library is bound.
+  static bool signaturesAvailable();
   // The tree root item, remembered once it appears.
   void noteRootItem(AnalysisContext& context);
   // The extended search (see NtfsExtendedSearch.cpp).

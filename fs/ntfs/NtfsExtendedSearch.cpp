@@ -127,6 +127,8 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
   SearchRun run;
   run.continuation = continuation;
   run.records = continuation || options_.fileRecords;
+  if (!continuation && !signaturesAvailable() && context.report)
+    context.report->addResourceLine(ReportLineKind::Warning, TextNoSignatureLibrary);
   if (!run.records) return rc::Ok;
 
   std::uint64_t tailStart = 0;

@@ -13,6 +13,7 @@
 #include "fs/ntfs/Utf16Name.h"
 #include "io/Endian.h"
 #include "io/SectorSource.h"
+#include "signatures/SignatureLibrary.h"
 
 namespace bravik {
 
@@ -234,6 +235,11 @@ void NtfsAnalyzer::processRecord(FileRecord& record, std::uint32_t& id, Analysis
   }
 }
 
+bool NtfsAnalyzer::signaturesAvailable() {
+  const SignatureLibrary* library = signatureLibrary();
+  return library && library->isBound();
+}
+
 void NtfsAnalyzer::noteRootItem(AnalysisContext& context) {
   TreeWindow& tree = *context.tree;
   if (rootItem_ == 0) {
@@ -272,6 +278,7 @@ ResultCode NtfsAnalyzer::analyse(AnalysisContext& context) {
     return kMftSizeUnknown;
   }
   if (total == 0) total = allocated;
+  if (report && !signaturesAvailable()) report->addResourceLine(ReportLineKind::Warning, TextNoSignatureLibrary);
   // The $MFT lies on the volume: a size beyond it (runs that map the same clusters again and
   // again) would only repeat records.
   total = std::min(total, totalSectors() * bytesPerSector());

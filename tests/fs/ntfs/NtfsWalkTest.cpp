@@ -76,7 +76,7 @@ TEST(NtfsWalk, ListsTheTreeAsTheRecordsDescribeIt) {
   EXPECT_TRUE(v->analyser->clusterMarks().test(400)) << "an existing file's first cluster";
   EXPECT_FALSE(v->analyser->clusterMarks().test(300)) << "deleted files set no mark";
   EXPECT_EQ(v->analyser->recordsProcessed(), NtfsVolumeBuilder::kMftRecords);
-  EXPECT_EQ(a.report.problemCount(), 0) << a.report.text();
+  EXPECT_EQ(a.report.problemCount(), 1) << "only that no signature library is bound: " << a.report.text();
   const FileItem* data = a.file("./data.bin");
   ASSERT_TRUE(data);
   EXPECT_EQ(data->size, 1000u);
@@ -141,7 +141,7 @@ TEST(NtfsWalk, AnMftWhoseRunsLoopEndsWithinTheVolume) {
   ASSERT_TRUE(v);
   test::AnalysedTree a;
   EXPECT_EQ(v->analyser->analyse(a.context), kMftUnreadable) << "the walk reads past the runs and stops";
-  EXPECT_EQ(a.report.problemCount(), 1) << a.report.text();
+  EXPECT_EQ(a.report.problemCount(), 2) << "the record error and the missing signature library: " << a.report.text();
   EXPECT_NE(a.report.text().find(resourceText(OperationReport::kErrorPrefixText)), std::string::npos)
       << "an error on a volume";
   auto onDisk = test::openVolume(volume.bytes(), SourceKind::Partition);

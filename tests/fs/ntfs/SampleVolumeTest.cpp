@@ -142,7 +142,14 @@ TEST_P(SampleVolumes, ListAndRecoverWhatTheSleuthKitDoes) {
   auto a = analyse(*partition);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->result, rc::Ok);
-  EXPECT_EQ(a->report.problemCount(), 0) << a->report.text();
+  const std::string error = resourceText(OperationReport::kErrorPrefixText);
+  const std::string warning = resourceText(OperationReport::kWarningPrefixText);
+  for (const std::string& line : a->report.lines()) {
+    EXPECT_NE(line.rfind(error, 0), 0u) << line;
+    if (line.rfind(warning, 0) == 0) {
+      EXPECT_EQ(line, warning + resourceText(61276) + "\n") << "the only warning: no signature library";
+    }
+  }
   const std::string metafiles = resourceText(61296);
   EXPECT_TRUE(a->entries.count("./")) << "the root folder 5 is listed as \".\"";
   EXPECT_TRUE(a->entries.count(metafiles + "/$MFT"));
