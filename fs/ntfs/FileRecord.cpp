@@ -219,7 +219,12 @@ void FileRecord::loadAttributeList(FileRecord& mft, OperationReport* report) {
     if (extensions_.size() >= kMaxExtensions) break;
     auto extension = std::make_unique<FileRecord>(analyser_);
     std::uint64_t next = 0;
-    if (failed(extension->loadFromMft(mft, offset, next, report, false))) break;
+    // The $MFT's own record may keep extension records in parts of its data that only the
+    // extension records loaded before describe: those are read through the record itself.
+    const bool ownData = own == 0 && &mft != this;
+    if (failed(extension->loadFromMft(mft, offset, next, report, false)) &&
+        (!ownData || failed(extension->loadFromMft(*this, offset, next, report, false))))
+      break;
     extensions_.emplace(entry.record, std::move(extension));
   }
 }

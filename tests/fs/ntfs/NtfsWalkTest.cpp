@@ -128,6 +128,40 @@ TEST(NtfsWalk, ChildrenWaitInAPlaceholderUntilTheirFolderTurnsUp) {
   EXPECT_EQ(later->location.kind(), AnalyserLocation0) << "a resolved placeholder";
 }
 
+TEST(NtfsWalk, AnMftInPartsFindsItsLaterExtensionsThroughTheEarlierOnes) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume;
+  // Records are one cluster each, so slot n is VCN n: part 1 (VCN 0-31) at cluster 16 is in
+  // record 0, part 2 (VCN 32-47) at cluster 200 in record 20, part 3 (VCN 48-63) at cluster 300
+  // in record 40, which itself lies in part 2.
+  std::vector<std::uint8_t> list;
+  for (const auto& e : {listEntry(0x10, 0, 0), listEntry(0x30, 0, 0), listEntry(0x80, 0, 0),
+                        listEntry(0x80, 32, 20), listEntry(0x80, 48, 40)})
+    list.insert(list.end(), e.begin(), e.end());
+  volume.record(0, RecordBuilder()
+                       .standardInformation(1, 2)
+                       .resident(0x20, u"", list)
+                       .fileName(5, u"$MFT")
+                       .nonResident(0x80, u"", 0, 31, encodeRuns({{32, 16}}), 64 * 1024, 64 * 1024)
+                       .build());
+  auto slot = [&](std::uint64_t n, const std::vector<std::uint8_t>& bytes) {
+    const std::uint64_t lcn = n < 32 ? 16 + n : (n < 48 ? 200 + (n - 32) : 300 + (n - 48));
+    volume.cluster(lcn, bytes);
+  };
+  slot(20, RecordBuilder().nonResident(0x80, u"", 32, 47, encodeRuns({{16, 200}}), 0, 0).baseReference(0).build());
+  slot(40, RecordBuilder().nonResident(0x80, u"", 48, 63, encodeRuns({{16, 300}}), 0, 0).baseReference(0).build());
+  slot(45, file(5, u"second.txt"));
+  slot(50, file(5, u"third.txt"));
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  test::AnalysedTree a;
+  EXPECT_EQ(v->analyser->analyse(a.context), rc::Ok);
+  const auto entries = a.entries();
+  EXPECT_EQ(entries.count("./second.txt"), 1u);
+  EXPECT_EQ(entries.count("./third.txt"), 1u);
+  EXPECT_EQ(v->analyser->recordsProcessed(), 64u);
+}
+
 TEST(NtfsWalk, AnMftWhoseRunsLoopEndsWithinTheVolume) {
   ASSERT_TRUE(resources().load());
   NtfsVolumeBuilder volume;
