@@ -2,7 +2,6 @@
 // or a file of the tree, and the record-to-tree rule it shares with the extended search.
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <strings.h>
 
 #include "app/OperationReport.h"
@@ -37,15 +36,6 @@ bool isMetafileName(const std::string& name) {
   for (const char* m : kMetafileNames)
     if (name == m) return true;
   return false;
-}
-
-// Characters a name may not carry into the tree become "?"; bytes of multibyte characters are
-// never below 0x80, so they pass whole.
-void sanitise(std::string& name) {
-  for (char& c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || std::strchr(":<>*\"|", c) != nullptr) c = '?';
-  }
 }
 
 std::uint64_t fileTimeNow() {
@@ -156,8 +146,9 @@ void NtfsAnalyzer::processRecord(FileRecord& record, std::uint32_t& id, Analysis
     }
     if (!facts.named) return;
   }
-  std::string& name = facts.name;
-  sanitise(name);
+  // Names stay as found (with U+FFFD for damaged UTF-16): the recovery writer makes them safe
+  // for the output folder.
+  const std::string& name = facts.name;
   const bool isDir = (facts.flags & kNameIsDirectory) != 0;
   if (nameOut) *nameOut = name;
   if (facts.creation == 0) facts.creation = facts.nameCreation;

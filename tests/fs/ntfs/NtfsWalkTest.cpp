@@ -62,7 +62,7 @@ TEST(NtfsWalk, ListsTheTreeAsTheRecordsDescribeIt) {
       {"./far.txt", false},
       {"./empty.txt", false},
       {"./data.bin", false},
-      {"./a??b?.txt", false},
+      {"./a:\x01" "b|.txt", false},
       {"./bad\xEF\xBF\xBDx.txt", false},
       {"./old/", true},
       {"./old/x.txt", false},
