@@ -23,10 +23,12 @@ namespace platform {
 class WriteOnlyFile;
 }
 
-// What the extended search does besides the record search of the continuation.
+// The settings the explicit extended search follows (the continuation after every analysis
+// always looks for records and always scans used clusters). The front end copies them from
+// bExtSearchFRecords and bFullExtAnalyzing.
 struct NtfsSearchOptions {
-  bool fileRecords = true;      // look for file records (the explicit search)
-  bool fullAnalysing = true;    // also scan used clusters of a partition found on a disk
+  bool fileRecords = true;    // look for file records
+  bool fullAnalysing = true;  // also scan used clusters of a partition found on a disk
 };
 
 class NtfsAnalyzer final : public FsAnalyzer {
@@ -59,9 +61,14 @@ class NtfsAnalyzer final : public FsAnalyzer {
 
   void setSearchOptions(const NtfsSearchOptions& options) { options_ = options; }
 
-  // Turns one record into a folder or a file of the tree (see the implementation). `id` is the
-  // record's id in and, for a directory found outside the $MFT that names its own number, the id
-  // it was given out. `nameOut` (optional) receives the chosen name.
+  // Turns one base record into a folder or a file of the tree: its first name that is neither
+  // DOS nor marked to be passed over (following the attribute list into extension records),
+  // under the folder its name's parent reference gives (metafiles of the root under the
+  // metafiles folder; a parent not met yet as a "$$folder_N" placeholder, moved into place when
+  // its directory turns up). `id` is the record's id in and, for a directory found outside the
+  // $MFT that names its own number, the id it was given out. `nameOut` (optional) receives the
+  // chosen name. `forceDeleted` lists the entry as deleted; a non-zero `namespaceFlag` (records
+  // found outside the $MFT) keeps parents above the metafiles in the ids of found records.
   void processRecord(ntfs::FileRecord& record, std::uint32_t& id, AnalysisContext& context,
                      std::string* nameOut, bool forceDeleted, std::uint32_t namespaceFlag);
 
