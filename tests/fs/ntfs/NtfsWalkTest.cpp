@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ResourceLibrary.h"
+#include "app/TextFormat.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 
@@ -93,6 +94,48 @@ TEST(NtfsWalk, ListsTheTreeAsTheRecordsDescribeIt) {
   EXPECT_EQ(image, ImageMarkedFolder) << "the root leads to deleted entries";
   EXPECT_EQ(a.tree.selected(), root->singleItem());
   EXPECT_TRUE(a.tree.isExpanded(root->singleItem()));
+}
+
+// Progress as the walk reports it; optionally asks to stop at the first status text.
+struct Progress : ProgressSink {
+  std::atomic<bool>* cancelOnStatus = nullptr;
+  std::vector<std::uint32_t> ranges;
+  std::vector<std::uint32_t> positions;
+  std::vector<std::string> statuses;
+  void setRange(std::uint32_t maximum) override { ranges.push_back(maximum); }
+  void setPosition(std::uint32_t position) override { positions.push_back(position); }
+  void setStatusText(const std::string& text) override {
+    statuses.push_back(text);
+    if (cancelOnStatus) *cancelOnStatus = true;
+  }
+};
+
+TEST(NtfsWalk, ReportsProgressAndStopsWhenAsked) {
+  ASSERT_TRUE(resources().load());
+  auto v = test::openVolume(walkVolume().bytes());
+  ASSERT_TRUE(v);
+  test::AnalysedTree a;
+  Progress progress;
+  a.context.progress = &progress;
+  a.context.status = &progress;
+  ASSERT_EQ(v->analyser->analyse(a.context), rc::Ok);
+  const std::vector<std::uint32_t> ranges = {NtfsVolumeBuilder::kMftRecords * 1024, 2047};
+  EXPECT_EQ(progress.ranges, ranges) << "the walk over the $MFT's bytes, then the search over clusters";
+  ASSERT_FALSE(progress.statuses.empty());
+  EXPECT_EQ(progress.statuses[0], formatText(resourceText(61312), {0u}));
+  EXPECT_EQ(progress.positions.back(), 0u) << "the bar is reset at the end";
+
+  std::atomic<bool> cancel{false};
+  test::AnalysedTree stopped;
+  Progress stopper;
+  stopper.cancelOnStatus = &cancel;
+  stopped.context.status = &stopper;
+  stopped.context.cancel = &cancel;
+  EXPECT_EQ(v->analyser->analyse(stopped.context), rc::Ok);
+  const auto entries = stopped.entries();
+  EXPECT_EQ(entries.count(resourceText(61367) + "/"), 0u) << "no recycle-bin folder after a stop";
+  EXPECT_EQ(entries.count("./docs/a.txt"), 0u);
+  EXPECT_EQ(v->analyser->recordsProcessed(), 1u) << "the walk ends at the next slot";
 }
 
 TEST(NtfsWalk, ChildrenWaitInAPlaceholderUntilTheirFolderTurnsUp) {
