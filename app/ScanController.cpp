@@ -43,6 +43,10 @@ bool ScanController::createAnalysers(SourceInfo& volume) {
   }
   volume_ = Ref<SourceInfo>::share(&volume);
   std::unique_ptr<FsAnalyzer> second = createAnalyser(volume, false, &report);
+  if (shared_.settings) {
+    analyser_->applySettings(*shared_.settings);
+    if (second) second->applySettings(*shared_.settings);
+  }
   {
     std::lock_guard<std::mutex> hold(analyserLock_);
     probabilityAnalyser_ = std::move(second);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/ShowResultCode.h"
+#include "cli/CliContext.h"
 #include "cli/SourceSpec.h"
 #include "partitions/DeviceList.h"
 #include "platform/Interrupts.h"
@@ -45,6 +46,7 @@ int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode
   if (!run.descriptor) return kExitFailure;
 
   ScanSharedObjects shared;
+  shared.settings = &cliContext().settings;
   shared.mainWindow = &run.window;
   shared.folders = &run.folders;
   shared.treeLock = &run.treeLock;

@@ -8,6 +8,7 @@
 #include "app/HeadlessPrompter.h"
 #include "app/ResourceLibrary.h"
 #include "app/Startup.h"
+#include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "partitions/PartitionTableScan.h"
 #include "platform/DiskNamespace.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
 
   // The program's own start-up: resource library and settings. The windowed program's
   // command-line modes are not read from the CLI's arguments.
-  static ApplicationContext context;
+  ApplicationContext& context = cli::cliContext();
   const char* const programOnly[] = {argv[0]};
   if (!startUp(context, 1, programOnly)) return cli::kExitFailure;
 

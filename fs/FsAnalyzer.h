@@ -20,6 +20,7 @@
 namespace bravik {
 
 class OperationReport;
+class SettingsStore;
 
 // No sector source, or a request of zero sectors.
 inline constexpr ResultCode kNoSourceOrCount = 0x85670A00;
@@ -71,6 +72,10 @@ class FsAnalyzer {
   virtual std::uint32_t bootSectorIndex() const = 0;
   // 17. Recycle-bin folders under `folderId`; the base finds none.
   virtual ResultCode scanRecycleBins(AnalysisContext& context, std::uint32_t folderId);
+
+  // Takes the user's settings that change what the analysis does (the front end calls it once
+  // the analyser exists); analysers without such settings keep the default.
+  virtual void applySettings(const SettingsStore&) {}
 
   // Reads `count` sectors from `first` (see the implementation for the window and the
   // replacement boot sector). Returns the sectors delivered; `error` carries the source's code.

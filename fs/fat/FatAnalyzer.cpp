@@ -1,10 +1,12 @@
 #include "fs/fat/FatAnalyzer.h"
 
+
 #include <cstring>
 
 #include "app/OperationReport.h"
 #include "app/ResourceLibrary.h"
 #include "app/TextFormat.h"
+#include "app/settings/SettingsStore.h"
 #include "fs/fat/FatDirEntry.h"
 #include "io/Endian.h"
 #include "signatures/SignatureLibrary.h"
@@ -186,6 +188,10 @@ ResultCode FatAnalyzer::loadState(ArchiveReader& in, AnalysisContext&) {
   if (!in.u32(entryCounter_)) return rc::ArchiveFormat;
   if (const ResultCode code = marks_.load(in); failed(code)) return code;
   return skipFoundByType(in);
+}
+
+void FatAnalyzer::applySettings(const SettingsStore& settings) {
+  useFileType_ = settings.bUseFileType();
 }
 
 }  // namespace bravik

@@ -1,9 +1,11 @@
 #include "fs/ntfs/NtfsAnalyzer.h"
 
+
 #include <cstring>
 
 #include "app/DebugLog.h"
 #include "app/OperationReport.h"
+#include "app/settings/SettingsStore.h"
 #include "io/Endian.h"
 #include "partitions/BootRecognizers.h"
 
@@ -183,6 +185,11 @@ bool NtfsAnalyzer::dumpRecord(const DataLocation& location, const std::string& p
   log.printLine("----");
   log.hexDump("File Record Dump", std::span<const std::uint8_t>(bytes.data(), got));
   return true;
+}
+
+void NtfsAnalyzer::applySettings(const SettingsStore& settings) {
+  options_.fileRecords = settings.bExtSearchFRecords();
+  options_.fullAnalysing = settings.bFullExtAnalyzing();
 }
 
 }  // namespace bravik

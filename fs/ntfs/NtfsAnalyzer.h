@@ -60,6 +60,8 @@ class NtfsAnalyzer final : public FsAnalyzer {
   std::uint32_t bootSectorIndex() const override { return 0; }
 
   void setSearchOptions(const NtfsSearchOptions& options) { options_ = options; }
+  // bExtSearchFRecords and bFullExtAnalyzing.
+  void applySettings(const SettingsStore& settings) override;
 
   // Turns one base record into a folder or a file of the tree: its first name that is neither
   // DOS nor marked to be passed over (following the attribute list into extension records),

@@ -1,0 +1,10 @@
+#include "cli/CliContext.h"
+
+namespace bravik::cli {
+
+ApplicationContext& cliContext() {
+  static ApplicationContext context;
+  return context;
+}
+
+}  // namespace bravik::cli
