@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fs/FsAnalyzer.h"
-#include "fs/ntfs/Utf16Name.h"
+#include "fs/Utf16Text.h"
 #include "io/Endian.h"
 
 namespace bravik::ntfs {
@@ -411,7 +411,7 @@ std::string FileRecord::firstName() const {
   if (!a || a.nonResident()) return {};
   const std::uint8_t* value = a.value();
   if (!value || a.valueLength() < 66 || 66u + 2u * value[64] > a.valueLength()) return {};
-  return utf16ToUtf8(value + 66, value[64]);
+  return utf16LeToUtf8(value + 66, value[64]);
 }
 
 std::int64_t FileRecord::ownRecordNumber() const {

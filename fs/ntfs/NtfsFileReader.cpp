@@ -4,7 +4,7 @@
 
 #include "fs/FsAnalyzer.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "fs/ntfs/Utf16Name.h"
+#include "fs/Utf16Text.h"
 
 namespace bravik {
 
@@ -40,7 +40,7 @@ std::unique_ptr<FileReader> NtfsAnalyzer::openStream(const DataLocation& locatio
     record = std::make_unique<ntfs::FileRecord>(*this);
     if (failed(loadRecord(location, *record, report))) return nullptr;
   }
-  std::u16string name = ntfs::utf8ToUtf16(streamName);
+  std::u16string name = utf8ToUtf16(streamName);
   // The size the caller knows is the unnamed stream's; a named stream has its own.
   std::uint64_t streamSize = 0, allocated = 0;
   if (record && !name.empty() && record->sizes(ntfs::AttrData, &name, streamSize, allocated))

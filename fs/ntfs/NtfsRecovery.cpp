@@ -6,7 +6,7 @@
 
 #include "app/OperationReport.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "fs/ntfs/Utf16Name.h"
+#include "fs/Utf16Text.h"
 #include "platform/WriteOnlyFile.h"
 
 namespace bravik {

@@ -9,7 +9,7 @@
 #include "app/TextFormat.h"
 #include "fs/TreeLock.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "fs/ntfs/Utf16Name.h"
+#include "fs/Utf16Text.h"
 #include "io/Endian.h"
 #include "io/SectorSource.h"
 #include "signatures/SignatureLibrary.h"
@@ -100,7 +100,7 @@ bool gatherFacts(FileRecord& record, RecordFacts& facts) {
     const std::uint32_t flags = le32(value.data() + 56);
     if ((flags & kNameSkipped) || value[65] == kDosNamespace) return true;
     facts.named = true;
-    facts.name = utf16ToUtf8(value.data() + 66, value[64]);
+    facts.name = utf16LeToUtf8(value.data() + 66, value[64]);
     facts.parent = le32(value.data());
     facts.flags = flags;
     facts.nameCreation = le64(value.data() + 8);

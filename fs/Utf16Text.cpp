@@ -1,14 +1,38 @@
-#include "fs/ntfs/Utf16Name.h"
+#include "fs/Utf16Text.h"
 
 #include "io/Endian.h"
 
-namespace bravik::ntfs {
+namespace bravik {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t c) {
+bool isHigh(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLow(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The code points of `count` units read by `unitAt`, pairs joined, lone surrogates replaced.
+template <typename UnitAt>
+std::string convert(std::size_t count, UnitAt unitAt) {
+  std::string out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const char32_t u = unitAt(i);
+    if (isHigh(u) && i + 1 < count && isLow(unitAt(i + 1))) {
+      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+      ++i;
+    } else if (isHigh(u) || isLow(u)) {
+      appendUtf8(out, kReplacement);
+    } else {
+      appendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -26,38 +50,15 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-bool isHigh(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-}  // namespace
-
-std::string utf16ToUtf8(const std::uint8_t* bytes, std::size_t units) {
-  std::string out;
-  out.reserve(units);
-  for (std::size_t i = 0; i < units; ++i) {
-    const char32_t u = le16(bytes + 2 * i);
-    if (isHigh(u) && i + 1 < units && isLow(le16(bytes + 2 * (i + 1)))) {
-      const char32_t low = le16(bytes + 2 * (i + 1));
-      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-      ++i;
-    } else if (isHigh(u) || isLow(u)) {
-      appendUtf8(out, kReplacement);
-    } else {
-      appendUtf8(out, u);
-    }
-  }
-  return out;
+std::string utf16LeToUtf8(const std::uint8_t* bytes, std::size_t units) {
+  return convert(units, [bytes](std::size_t i) { return static_cast<char32_t>(le16(bytes + 2 * i)); });
 }
 
-std::string utf16ToUtf8(const std::u16string& units) {
-  std::string bytes;
-  bytes.reserve(units.size() * 2);
-  for (char16_t u : units) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
-  }
-  return utf16ToUtf8(reinterpret_cast<const std::uint8_t*>(bytes.data()), units.size());
+std::string utf16ToUtf8(const char16_t* units, std::size_t count) {
+  return convert(count, [units](std::size_t i) { return static_cast<char32_t>(units[i]); });
 }
+
+std::string utf16ToUtf8(const std::u16string& units) { return utf16ToUtf8(units.data(), units.size()); }
 
 std::u16string utf8ToUtf16(const std::string& text) {
   std::u16string out;
@@ -106,4 +107,4 @@ bool sameUtf16(const std::uint8_t* bytes, std::size_t units, const std::u16strin
   return true;
 }
 
-}  // namespace bravik::ntfs
+}  // namespace bravik
