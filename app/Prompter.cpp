@@ -18,4 +18,11 @@ Prompter& prompter() {
 
 void setPrompter(Prompter* p) { installed.store(p); }
 
+FileExistsAnswer Prompter::fileExists(const std::string&) { return FileExistsAnswer::Skip; }
+
+NameRepairAnswer Prompter::repairName(const std::string&, NameRepair& result) {
+  result.replaceAll = false;
+  return NameRepairAnswer::Skip;
+}
+
 }  // namespace bravik

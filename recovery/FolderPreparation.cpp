@@ -1,0 +1,90 @@
+#include "recovery/FolderPreparation.h"
+
+#include "app/OperationReport.h"
+#include "app/ResourceLibrary.h"
+#include "platform/ErrorMapping.h"
+#include "platform/Folders.h"
+#include "recovery/RecoveryJob.h"
+
+namespace bravik {
+
+namespace {
+constexpr std::uint32_t kFolderFailedText = 61268;
+constexpr std::uint32_t kCaptionText = 61217;
+// A path this long or longer is not created.
+constexpr std::size_t kFolderPathLimit = 260;
+}  // namespace
+
+bool createFolderChain(const std::string& path, std::string& firstCreated, bool& created,
+                       OperationReport* report, RecoveryJob* job) {
+  if (path.empty() || platform::pathExists(path)) return true;
+  if (path.size() >= kFolderPathLimit) return false;
+  std::string folder = path;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::size_t slash = folder.rfind('/');
+  // The recursion shortens the path each time, so it ends within kFolderPathLimit levels.
+  if (slash != std::string::npos && slash > 0 &&
+      !createFolderChain(folder.substr(0, slash + 1), firstCreated, created, report, job)) {
+    return false;
+  }
+  const ResultCode error = platform::createFolder(folder);
+  if (error == rc::Ok) {
+    if (firstCreated.empty()) firstCreated = folder;
+    created = true;
+    return true;
+  }
+  if (report) {
+    report->addResourceLine(ReportLineKind::Error, kFolderFailedText, {folder});
+    report->addSystemError(error);
+  } else {
+    Prompter& prompter = job ? job->prompter() : bravik::prompter();
+    prompter.messageBox(platform::systemErrorText(error), resourceText(kCaptionText),
+                        MessageIcon::Error, MessageButtons::Ok);
+  }
+  return false;
+}
+
+bool prepareFolder(RecoveryJob& job, std::string& path, std::size_t bufferLength, bool& skipped,
+                   bool& stop, OperationReport* report) {
+  skipped = false;
+  stop = false;
+  if (path.empty()) return true;
+  std::string rebuilt;
+  std::size_t start = 0;
+  // Each pass consumes one component and its slash, so the loop ends at the end of the path.
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(start, end - start);
+    if (!component.empty()) {
+      switch (job.repairName(component)) {
+        case RecoveryJob::Repair::Skip:
+          skipped = true;
+          return true;
+        case RecoveryJob::Repair::Stop:
+          stop = true;
+          return true;
+        case RecoveryJob::Repair::Use:
+          break;
+      }
+    }
+    rebuilt += component;
+    if (end < path.size()) rebuilt += '/';
+    start = end + 1;
+  }
+  if (bufferLength > 0 && rebuilt.size() > bufferLength - 1) rebuilt.resize(bufferLength - 1);
+  path = rebuilt;
+  if (!job.isInsideOutput(path)) {
+    if (report) report->addResourceLine(ReportLineKind::Error, kFolderFailedText, {path});
+    return false;
+  }
+  std::string firstCreated;
+  bool created = false;
+  if (!createFolderChain(path, firstCreated, created, report, &job)) {
+    if (!firstCreated.empty()) platform::removeTree(firstCreated);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bravik
