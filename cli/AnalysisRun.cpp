@@ -4,7 +4,7 @@
 
 #include "app/ShowResultCode.h"
 #include "cli/CliContext.h"
-#include "cli/SourceSpec.h"
+#include "cli/SourceArgument.h"
 #include "partitions/DeviceList.h"
 #include "platform/Interrupts.h"
 
@@ -37,12 +37,12 @@ void InterruptWaiter::waitForInput(std::chrono::milliseconds limit) {
 
 int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,
                 AnalysisRun& run, std::string& error) {
-  SourceSpec spec;
-  if (!parseSourceSpec(sourceText, spec)) {
+  SourceArgument argument;
+  if (!parseSourceArgument(sourceText, argument)) {
     error = sourceText + " does not name a source";
     return kExitFailure;
   }
-  run.descriptor = resolveSource(spec, false, scanFlags, error);
+  run.descriptor = resolveSource(argument, false, scanFlags, error);
   if (!run.descriptor) return kExitFailure;
 
   ScanSharedObjects shared;
@@ -61,7 +61,7 @@ int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode
   run.waiter.controller = run.controller.get();
   // A volume mounted read-write may change under the analysis: say so, then go on.
   DeviceList devices;
-  if (spec.form == SourceSpec::Form::Volume) {
+  if (argument.form == SourceArgument::Form::Volume) {
     devices.Build();
     run.controller->setMountPointCheck([&devices](char letter) { return devices.CheckMountPoints(letter, true); });
   }

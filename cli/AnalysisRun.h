@@ -47,7 +47,7 @@ struct AnalysisRun {
   std::unique_ptr<ScanController> controller;
 };
 
-// Resolves `sourceText` (see SourceSpec.h) and runs the analysis (and the deep analysis, as
+// Resolves `sourceText` (see SourceArgument.h) and runs the analysis (and the deep analysis, as
 // `deep` says) to its end or to an interrupt. Returns kExitOk, kExitInterrupted, or kExitFailure
 // with `error` set when there is nothing to analyse or the analysis failed.
 int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,

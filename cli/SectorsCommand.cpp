@@ -5,7 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/DiskTables.h"
 #include "cli/HexDump.h"
-#include "cli/SourceSpec.h"
+#include "cli/SourceArgument.h"
 #include "io/DiskSource.h"
 #include "io/SectorSource.h"
 #include "partitions/PartitionInfo.h"
@@ -38,8 +38,8 @@ std::uint32_t shiftOf(std::uint32_t size) {
 
 int runSectors(const std::string& sourceText, std::uint64_t start, std::uint64_t count,
                std::uint32_t scanFlags) {
-  SourceSpec spec;
-  if (!parseSourceSpec(sourceText, spec)) {
+  SourceArgument argument;
+  if (!parseSourceArgument(sourceText, argument)) {
     std::fprintf(stderr, "bravik-cli: %s does not name a source\n", sourceText.c_str());
     return kExitUsage;
   }
@@ -49,7 +49,7 @@ int runSectors(const std::string& sourceText, std::uint64_t start, std::uint64_t
     return kExitUsage;
   }
   std::string error;
-  Ref<SourceInfo> descriptor = resolveSource(spec, false, scanFlags, error);
+  Ref<SourceInfo> descriptor = resolveSource(argument, false, scanFlags, error);
   if (!descriptor) {
     std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     return kExitFailure;

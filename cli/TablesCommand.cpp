@@ -6,20 +6,20 @@
 #include "app/SizeText.h"
 #include "cli/Commands.h"
 #include "cli/DiskTables.h"
-#include "cli/SourceSpec.h"
+#include "cli/SourceArgument.h"
 #include "partitions/DiskInfo.h"
 
 namespace bravik::cli {
 
 int runTables(const std::string& diskText, bool json, std::uint32_t scanFlags) {
-  SourceSpec spec;
-  if (!parseSourceSpec(diskText, spec) ||
-      (spec.form != SourceSpec::Form::Disk && spec.form != SourceSpec::Form::Path)) {
+  SourceArgument argument;
+  if (!parseSourceArgument(diskText, argument) ||
+      (argument.form != SourceArgument::Form::Disk && argument.form != SourceArgument::Form::Path)) {
     std::fprintf(stderr, "bravik-cli: %s is not a disk (use disk:N or a path)\n", diskText.c_str());
     return kExitUsage;
   }
   std::string error;
-  Ref<SourceInfo> descriptor = resolveSource(spec, true, scanFlags, error);
+  Ref<SourceInfo> descriptor = resolveSource(argument, true, scanFlags, error);
   if (!descriptor) {
     std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     return kExitFailure;

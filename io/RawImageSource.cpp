@@ -31,20 +31,8 @@ bool RawImageSource::Open(bool quiet) {
 std::uint32_t RawImageSource::Read(std::uint64_t first, void* buffer, std::size_t bufferSize,
                                    ResultCode& error, std::uint32_t count,
                                    std::uint32_t sectorShift, bool) {
-  error = 0;
-  if (!device_) {
-    error = rc::NotOpen;
-    return 0;
-  }
-  if (sectorShift > 16) {
-    error = rc::PositionNotReached;
-    return 0;
-  }
-  const std::uint32_t sectorSize = 1u << sectorShift;
-  if (!runFits(count, sectorSize, bufferSize)) {
-    error = rc::BufferTooSmall;
-    return 0;
-  }
+  const std::uint32_t sectorSize = checkedRunSectorSize(device_.get(), sectorShift, count, bufferSize, error);
+  if (sectorSize == 0) return 0;
   const std::int64_t got = readRun(*device_, first, buffer, count, sectorSize, error);
   return got < 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / sectorSize);
 }

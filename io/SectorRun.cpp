@@ -31,4 +31,23 @@ bool runFits(std::uint32_t count, std::uint64_t sectorSize, std::size_t bufferSi
   return static_cast<std::uint64_t>(count) * sectorSize <= bufferSize;
 }
 
+std::uint32_t checkedRunSectorSize(const platform::ReadOnlyDevice* device, std::uint32_t sectorShift,
+                                   std::uint32_t count, std::size_t bufferSize, ResultCode& error) {
+  error = 0;
+  if (!device) {
+    error = rc::NotOpen;
+    return 0;
+  }
+  if (sectorShift > 16) {
+    error = rc::PositionNotReached;
+    return 0;
+  }
+  const std::uint32_t sectorSize = 1u << sectorShift;
+  if (!runFits(count, sectorSize, bufferSize)) {
+    error = rc::BufferTooSmall;
+    return 0;
+  }
+  return sectorSize;
+}
+
 }  // namespace bravik

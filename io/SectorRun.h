@@ -24,4 +24,10 @@ void readSectorsOneByOne(std::uint32_t count, std::uint32_t sectorSize, void* bu
 // count × sectorSize, or false when it does not fit the buffer (or overflows).
 bool runFits(std::uint32_t count, std::uint64_t sectorSize, std::size_t bufferSize);
 
+// The checks before a read in the caller's sector size (1 << sectorShift): an open device, a
+// sector size the readers support, a buffer that holds the run. Returns the sector size, or 0
+// with `error` set.
+std::uint32_t checkedRunSectorSize(const platform::ReadOnlyDevice* device, std::uint32_t sectorShift,
+                                   std::uint32_t count, std::size_t bufferSize, ResultCode& error);
+
 }  // namespace bravik

@@ -13,7 +13,7 @@
 
 namespace bravik::cli {
 
-struct SourceSpec {
+struct SourceArgument {
   enum class Form { Volume, Disk, DiskPartition, Path } form = Form::Path;
   char letter = 0;
   std::uint32_t disk = 0;
@@ -22,12 +22,12 @@ struct SourceSpec {
 };
 
 // Parses `text`; false when it looks like a volume or disk form but is malformed.
-bool parseSourceSpec(const std::string& text, SourceSpec& spec);
+bool parseSourceArgument(const std::string& text, SourceArgument& argument);
 
-// The descriptor a spec names. For a path: taken as a whole disk when `pathAsDisk` (it is
+// The descriptor a argument names. For a path: taken as a whole disk when `pathAsDisk` (it is
 // attached as the next disk), else as an image file. For disk:N:P the disk's tables are walked
 // with `scanFlags`. Null with `error` (a message) when it names nothing readable.
-Ref<SourceInfo> resolveSource(const SourceSpec& spec, bool pathAsDisk, std::uint32_t scanFlags,
+Ref<SourceInfo> resolveSource(const SourceArgument& argument, bool pathAsDisk, std::uint32_t scanFlags,
                               std::string& error);
 
 }  // namespace bravik::cli
