@@ -3,6 +3,7 @@
 // source cannot be opened or read, nothing found at a path), 2 a usage error, 130 interrupted.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bravik::cli {
 
@@ -23,5 +24,20 @@ int runAnalyse(const std::string& source, bool json, bool deletedOnly, bool noCh
                DeepMode deep, std::uint32_t scanFlags);
 int runCat(const std::string& source, const std::string& path, const std::string& stream,
            std::uint32_t scanFlags);
+
+// What `recover` writes: the tree paths (as analyse lists them; none: every top-level folder),
+// every file or the deleted ones, with or without the folder path, how clashes are settled
+// ("ask", "overwrite", "skip", "rename") and the character that replaces unwritable ones (0:
+// "_", or asked with "ask").
+struct RecoverArgs {
+  std::string source;
+  std::string outputFolder;
+  std::vector<std::string> paths;
+  bool allFiles = false;
+  bool structure = false;
+  std::string onConflict = "skip";
+  char replaceChar = 0;
+};
+int runRecover(const RecoverArgs& args, std::uint32_t scanFlags);
 
 }  // namespace bravik::cli

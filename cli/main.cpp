@@ -85,6 +85,29 @@ int main(int argc, char** argv) {
   cat->add_option("PATH", catPath, "The file's path as analyse lists it")->required();
   cat->add_option("--stream", streamName, "A named data stream of the file");
 
+  cli::RecoverArgs recoverArgs;
+  std::string replaceChar;
+  auto* recover = app.add_subcommand(
+      "recover", "Write found files to a folder: by default every deleted file of every folder");
+  recover->add_option("SOURCE", recoverArgs.source, "As for analyse")->required();
+  recover->add_option("PATH", recoverArgs.paths,
+                      "Folders (with everything below them) or files, as analyse lists them");
+  recover->add_option("--out", recoverArgs.outputFolder, "The folder to write to (created when missing)")
+      ->required();
+  recover->add_flag("--all", recoverArgs.allFiles,
+                    "Write existing files too (always so for a partition, or when a PATH names "
+                    "an existing file or a folder that is not deleted)");
+  recover->add_flag("--structure", recoverArgs.structure,
+                    "Recreate the folder path of each PATH below the output folder");
+  recover->add_option("--on-conflict", recoverArgs.onConflict,
+                      "When an output file exists: ask (on standard input), overwrite, skip or "
+                      "rename (to NAME[Copy 001].EXT)")
+      ->check(CLI::IsMember({"ask", "overwrite", "skip", "rename"}))
+      ->default_str("skip");
+  recover->add_option("--replace-char", replaceChar,
+                      "The character that replaces characters a name cannot hold (default \"_\"; "
+                      "with --on-conflict ask the name is asked for)");
+
   app.footer(
       "Sources are always opened read-only. Disk N numbers the machine's whole disks sorted by "
       "name, then the attached images.");
@@ -121,5 +144,13 @@ int main(int argc, char** argv) {
     return cli::runAnalyse(analysed, json, deletedOnly, noChance, deep, scanFlags);
   }
   if (*cat) return cli::runCat(catSource, catPath, streamName, scanFlags);
+  if (*recover) {
+    if (replaceChar.size() > 1) {
+      std::fprintf(stderr, "bravik-cli: --replace-char takes one character\n");
+      return cli::kExitUsage;
+    }
+    recoverArgs.replaceChar = replaceChar.empty() ? 0 : replaceChar[0];
+    return cli::runRecover(recoverArgs, scanFlags);
+  }
   return cli::runSectors(source, start, count, scanFlags);
 }
