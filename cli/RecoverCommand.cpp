@@ -149,6 +149,7 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   }
 
   int failures = 0;
+  bool began = true;
   for (auto& job : jobs) {
     if (stop.load()) break;
     running.store(true);
@@ -159,9 +160,10 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     worker.join();
+    began = began && job->began();
   }
   if (stop.load()) return kExitInterrupted;
-  return failures > 0 ? kExitFailure : kExitOk;
+  return failures > 0 || !began ? kExitFailure : kExitOk;
 }
 
 }  // namespace bravik::cli

@@ -206,7 +206,8 @@ void RecoveryJob::writeTree() {
 int RecoveryJob::run() {
   if (shared_.mainWindow) shared_.mainWindow->send(MsgBusy, 1, 0);
   analyser_ = makeAnalyser_ ? makeAnalyser_(report_) : nullptr;
-  if (analyser_ && prepareBase()) {
+  began_ = analyser_ && prepareBase();
+  if (began_) {
     if (treeForm_) {
       writeTree();
     } else {

@@ -83,6 +83,8 @@ class RecoveryJob {
   // The worker: writes the selection, shows the report, then clears the running flag.
   // Returns the number of files that failed.
   int run();
+  // False when run() could not begin: no analyser for the source, or no output folder.
+  bool began() const { return began_; }
 
   // --- What the writer functions use ---
   bool stopRequested() const;
@@ -129,6 +131,7 @@ class RecoveryJob {
   std::vector<TreeItem> treeItems_;
   bool treeForm_ = false;
   bool stopped_ = false;
+  bool began_ = false;
   int failures_ = 0;
 };
 

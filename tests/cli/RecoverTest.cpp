@@ -208,6 +208,9 @@ TEST_F(RecoverOptions, BadArgumentsAndUnknownPaths) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("nothing was found at ./No/Such.txt"), std::string::npos);
   EXPECT_FALSE(fs::exists(out()));
+  writeFile(out(), {});
+  const ProcessResult blocked = runCli({"recover", image.string(), "--out", (out() / "x").string()});
+  EXPECT_EQ(blocked.exitCode, 1);
 }
 
 }  // namespace

@@ -200,7 +200,20 @@ TEST_F(RecoveryJobTest, NoAnalyserWritesNothing) {
   });
   j->selectTreeItems({itemOf(root)});
   EXPECT_EQ(j->run(), 0);
+  EXPECT_FALSE(j->began());
   EXPECT_FALSE(std::filesystem::exists(out()));
+}
+
+TEST_F(RecoveryJobTest, AnOutputFolderThatCannotBeCreatedEndsTheJob) {
+  writeFile(temp / "file", {});
+  RecoveryOptions o = options();
+  o.outputFolder = (temp / "file" / "out").string();
+  auto j = job(o);
+  j->selectTreeItems({itemOf(root)});
+  EXPECT_EQ(j->run(), 0);
+  EXPECT_FALSE(j->began());
+  EXPECT_TRUE(analyser.written.empty());
+  ASSERT_EQ(prompts.shown.size(), 1u);  // the system's reason, in a message box
 }
 
 }  // namespace
