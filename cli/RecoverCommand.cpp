@@ -41,7 +41,8 @@ bool findPath(AnalysisRun& run, TreeItem parent, const std::string& prefix, cons
               int depth, Selection& selection) {
   if (depth > kMaxDepth) return false;
   for (TreeItem item = run.tree.firstChild(parent); item != 0; item = run.tree.nextSibling(item)) {
-    const std::string own = prefix.empty() ? run.tree.itemText(item) : prefix + "/" + run.tree.itemText(item);
+    const std::string own =
+        prefix.empty() ? run.tree.itemText(item) : prefix + "/" + run.tree.itemText(item);
     if (own == path) {
       selection.folders.push_back(item);
       return true;
@@ -49,7 +50,8 @@ bool findPath(AnalysisRun& run, TreeItem parent, const std::string& prefix, cons
     if (path.compare(0, own.size() + 1, own + "/") != 0) continue;
     // The rest may name a file of this folder, or lead further down.
     const std::string rest = path.substr(own.size() + 1);
-    if (Ref<FolderItem> folder = run.folders.find(static_cast<std::uint32_t>(run.tree.itemParam(item)))) {
+    if (Ref<FolderItem> folder =
+            run.folders.find(static_cast<std::uint32_t>(run.tree.itemParam(item)))) {
       std::vector<RecoveryListEntry> entries;
       SharedTreeLock hold(run.treeLock);
       for (const FileItem& file : folder->files()) {
@@ -66,12 +68,18 @@ bool findPath(AnalysisRun& run, TreeItem parent, const std::string& prefix, cons
 }
 
 bool conflictMode(const std::string& text, NameConflictPolicy::Mode& mode) {
-  if (text == "ask") mode = NameConflictPolicy::Mode::Ask;
-  else if (text == "overwrite") mode = NameConflictPolicy::Mode::OverwriteAll;
-  else if (text == "skip") mode = NameConflictPolicy::Mode::SkipAll;
-  else if (text == "rename") mode = NameConflictPolicy::Mode::RenameAll;
-  else return false;
-  return true;
+  using Mode = NameConflictPolicy::Mode;
+  static const std::pair<const char*, Mode> kModes[] = {{"ask", Mode::Ask},
+                                                        {"overwrite", Mode::OverwriteAll},
+                                                        {"skip", Mode::SkipAll},
+                                                        {"rename", Mode::RenameAll}};
+  for (const auto& [name, value] : kModes) {
+    if (text == name) {
+      mode = value;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -103,13 +111,15 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   Selection selection;
   for (const std::string& path : args.paths) {
     if (!findPath(run, kTreeRoot, {}, path, 0, selection)) {
-      std::fprintf(stderr, "bravik-cli: nothing was found at %s on %s\n", path.c_str(), args.source.c_str());
+      std::fprintf(stderr, "bravik-cli: nothing was found at %s on %s\n", path.c_str(),
+                   args.source.c_str());
       return kExitFailure;
     }
   }
   const bool everything = args.paths.empty();
   if (everything) {
-    for (TreeItem item = run.tree.firstChild(kTreeRoot); item != 0; item = run.tree.nextSibling(item)) {
+    for (TreeItem item = run.tree.firstChild(kTreeRoot); item != 0;
+         item = run.tree.nextSibling(item)) {
       selection.folders.push_back(item);
     }
   }

@@ -26,7 +26,8 @@ FileExistsAnswer RecoverPrompter::fileExists(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::string answer;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    if (!readAnswer("[o]verwrite, [s]kip, overwrite [a]ll, skip a[l]l, [r]ename all? ", answer)) break;
+    if (!readAnswer("[o]verwrite, [s]kip, overwrite [a]ll, skip a[l]l, [r]ename all? ", answer))
+      break;
     if (answer == "o") return FileExistsAnswer::Overwrite;
     if (answer == "s") return FileExistsAnswer::Skip;
     if (answer == "a") return FileExistsAnswer::OverwriteAll;

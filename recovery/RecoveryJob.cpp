@@ -15,7 +15,9 @@ constexpr std::uint32_t kFileFailedText = 61216;
 // Levels of ancestors walked for an item's path.
 constexpr int kMaxItemDepth = 256;
 
-bool isDeletedImage(int image) { return image >= ImageDeletedLike2 && image <= ImageRecycleBinMarked; }
+bool isDeletedImage(int image) {
+  return image >= ImageDeletedLike2 && image <= ImageRecycleBinMarked;
+}
 }  // namespace
 
 RecoveryJob::RecoveryJob(const RecoveryShared& shared, RecoveryOptions options,
@@ -28,7 +30,8 @@ RecoveryJob::RecoveryJob(const RecoveryShared& shared, RecoveryOptions options,
   control_.progress = shared_.progress;
 }
 
-void RecoveryJob::selectListEntries(TreeItem currentFolder, std::vector<RecoveryListEntry> entries) {
+void RecoveryJob::selectListEntries(TreeItem currentFolder,
+                                    std::vector<RecoveryListEntry> entries) {
   treeForm_ = false;
   currentFolder_ = currentFolder;
   listEntries_ = std::move(entries);
@@ -68,7 +71,9 @@ Prompter& RecoveryJob::prompter() const {
   return shared_.prompter ? *shared_.prompter : bravik::prompter();
 }
 
-bool RecoveryJob::stopRequested() const { return stopped_ || (shared_.stop && shared_.stop->load()); }
+bool RecoveryJob::stopRequested() const {
+  return stopped_ || (shared_.stop && shared_.stop->load());
+}
 
 RecoveryJob::Repair RecoveryJob::repairName(std::string& name) {
   if (!needsRepair(name)) return Repair::Use;
@@ -133,7 +138,8 @@ bool RecoveryJob::prepareBase() {
   // The user's own folder may be anywhere; absolutePath left no "." or ".." in it.
   basePath_ = "/";
   bool skipped = false, stop = false;
-  if (!prepareFolder(*this, path, kRecoveryNameBuffer, skipped, stop, nullptr) || skipped) return false;
+  if (!prepareFolder(*this, path, kRecoveryNameBuffer, skipped, stop, nullptr) || skipped)
+    return false;
   if (stop) setStopped();
   if (path.back() != '/') path += '/';
   basePath_ = path;
@@ -192,7 +198,8 @@ void RecoveryJob::writeTree() {
       }
       if (path.size() > kMaxOutputPath) continue;
       bool skipped = false, stop = false;
-      if (!prepareFolder(*this, path, kRecoveryNameBuffer, skipped, stop, &report_) || skipped) continue;
+      if (!prepareFolder(*this, path, kRecoveryNameBuffer, skipped, stop, &report_) || skipped)
+        continue;
       if (stop) {
         setStopped();
         break;

@@ -122,8 +122,8 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
     if (!ok) return false;
     if (folderPath.back() != '/') folderPath += '/';
   }
-  if (Ref<FolderItem> folder = job.shared().folders->find(
-          static_cast<std::uint32_t>(tree.itemParam(item)))) {
+  if (Ref<FolderItem> folder =
+          job.shared().folders->find(static_cast<std::uint32_t>(tree.itemParam(item)))) {
     // A folder that cannot be created fails its files only; its child folders are still tried.
     writeFolderFiles(job, *folder, folderPath);
     if (job.stopRequested()) return true;

@@ -3,12 +3,12 @@
 // with the modification times that analyse lists; the options choose what is written and how
 // clashes end.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "tests/cli/CliProcess.h"
@@ -166,8 +166,9 @@ TEST_F(RecoverOptions, PathsChooseTheTreeOrSingleFiles) {
   // A live file is written when named; a folder gives its deleted files and folders.
   ProcessResult r = recover({"./README.TXT", "./OldDir", "./Frag/frag-deleted.txt"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(written(), (std::set<std::string>{"README.TXT", "OldDir", "OldDir/_.txt", "OldDir/Inner",
-                                              "OldDir/Inner/_.txt", "frag-deleted.txt"}));
+  EXPECT_EQ(written(),
+            (std::set<std::string>{"README.TXT", "OldDir", "OldDir/_.txt", "OldDir/Inner",
+                                   "OldDir/Inner/_.txt", "frag-deleted.txt"}));
   EXPECT_NE(r.err.find("recovering frag-deleted.txt"), std::string::npos);
   fs::remove_all(out());
   r = recover({"./Docs/Sub", "--structure", "--all", "--replace-char", "#"});
@@ -192,9 +193,11 @@ TEST_F(RecoverOptions, ClashesAreSkippedRenamedOrOverwritten) {
   EXPECT_EQ(md5Of(target), "b0c03363683adaec003f5327cc0f37c2");
   // Asked on standard input: here it has ended, so the file is skipped.
   writeFile(target, {'m', 'i', 'n', 'e'});
-  const ProcessResult asked = runProcess(
-      {"sh", "-c", "\"$0\" recover \"$1\" --out \"$2\" ./Trash/?ONE.TXT --on-conflict ask --replace-char _ </dev/null",
-       (binDir() / "bravik-cli").string(), image.string(), out().string()});
+  const ProcessResult asked =
+      runProcess({"sh", "-c",
+                  "\"$0\" recover \"$1\" --out \"$2\" ./Trash/?ONE.TXT --on-conflict ask "
+                  "--replace-char _ </dev/null",
+                  (binDir() / "bravik-cli").string(), image.string(), out().string()});
   EXPECT_EQ(asked.exitCode, 0) << asked.err;
   EXPECT_NE(asked.err.find("already exists"), std::string::npos);
   EXPECT_EQ(readFile(target).size(), 4u);
@@ -209,7 +212,8 @@ TEST_F(RecoverOptions, BadArgumentsAndUnknownPaths) {
   EXPECT_NE(missing.err.find("nothing was found at ./No/Such.txt"), std::string::npos);
   EXPECT_FALSE(fs::exists(out()));
   writeFile(out(), {});
-  const ProcessResult blocked = runCli({"recover", image.string(), "--out", (out() / "x").string()});
+  const ProcessResult blocked =
+      runCli({"recover", image.string(), "--out", (out() / "x").string()});
   EXPECT_EQ(blocked.exitCode, 1);
 }
 

@@ -27,8 +27,15 @@ class PathSafetyTest : public RecoveryTree {
     file(*control, "y", 5, true);
   }
   static std::vector<std::string> hostileNames() {
-    return {"..", ".", "../../../etc/evil", "a/b", "/abs", "back\\slash", std::string("t\x07\x1b", 3),
-            std::string(300, 'n'), std::string("\0z", 2)};
+    return {"..",
+            ".",
+            "../../../etc/evil",
+            "a/b",
+            "/abs",
+            "back\\slash",
+            std::string("t\x07\x1b", 3),
+            std::string(300, 'n'),
+            std::string("\0z", 2)};
   }
   // Nothing beside the output folder in the test's folder, and nothing inside it with a dot
   // name or a control character.

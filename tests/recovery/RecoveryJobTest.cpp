@@ -189,15 +189,15 @@ TEST_F(RecoveryJobTest, WorkerThreadClearsTheRunningFlag) {
   auto j = job(options());
   j->selectTreeItems({itemOf(root)});
   ASSERT_TRUE(startRecovery(std::move(j)));
-  for (int i = 0; i < 500 && running.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && running.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(running.load());
   EXPECT_TRUE(std::filesystem::exists(out() / "mixed/del.txt"));
 }
 
 TEST_F(RecoveryJobTest, NoAnalyserWritesNothing) {
-  auto j = std::make_unique<RecoveryJob>(shared(), options(), [](OperationReport&) {
-    return std::unique_ptr<FsAnalyzer>();
-  });
+  auto j = std::make_unique<RecoveryJob>(
+      shared(), options(), [](OperationReport&) { return std::unique_ptr<FsAnalyzer>(); });
   j->selectTreeItems({itemOf(root)});
   EXPECT_EQ(j->run(), 0);
   EXPECT_FALSE(j->began());

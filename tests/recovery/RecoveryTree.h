@@ -58,8 +58,8 @@ class ScriptedPrompter : public Prompter {
 class WritingAnalyzer : public StubAnalyzer {
  public:
   WritingAnalyzer() : StubAnalyzer(1) {}
-  bool recoverFile(const DataLocation& location, std::uint64_t, const std::string& outputPath,
-                   bool, RecoveryControl*, OperationReport*) override {
+  bool recoverFile(const DataLocation& location, std::uint64_t, const std::string& outputPath, bool,
+                   RecoveryControl*, OperationReport*) override {
     written.push_back(outputPath);
     if (failing.count(location.value())) return false;
     platform::WriteOnlyFile out;
