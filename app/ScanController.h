@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "app/MainWindowSink.h"
-#include "app/Prompter.h"
 #include "app/ProgressSink.h"
+#include "app/Prompter.h"
+#include "app/TreeWindow.h"
 #include "fs/FolderMap.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/TreeLock.h"
-#include "fs/TreeWindow.h"
 #include "io/SourceInfo.h"
 
 namespace bravik {

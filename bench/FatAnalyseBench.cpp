@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessTreeWindow.h"
 #include "app/ProgressSink.h"
 #include "fs/AnalyzerFactory.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "io/ImageInfo.h"

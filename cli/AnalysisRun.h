@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/HeadlessMainWindowSink.h"
+#include "app/HeadlessTreeWindow.h"
 #include "app/ScanController.h"
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "fs/FolderMap.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 
 namespace bravik::cli {

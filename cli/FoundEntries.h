@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "app/TreeWindow.h"
 #include "fs/DataLocation.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"
-#include "fs/TreeWindow.h"
 
 namespace bravik::cli {
 

@@ -7,9 +7,9 @@
 
 #include "app/MainWindowSink.h"
 #include "app/ProgressSink.h"
+#include "app/TreeWindow.h"
 #include "fs/FolderMap.h"
 #include "fs/FolderTree.h"
-#include "fs/TreeWindow.h"
 
 namespace bravik {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/RefCounted.h"
+#include "app/TreeWindow.h"
 #include "fs/FileItem.h"
-#include "fs/TreeWindow.h"
 
 namespace bravik {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/MainWindowSink.h"
+#include "app/TreeWindow.h"
 #include "fs/FolderMap.h"
-#include "fs/TreeWindow.h"
 
 namespace bravik {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/RefCounted.h"
-#include "fs/TreeWindow.h"
+#include "app/TreeWindow.h"
 #include "io/ImageInfo.h"
 #include "io/VolumeInfo.h"
 #include "partitions/DiskInfo.h"

@@ -18,11 +18,11 @@
 #include "app/OperationReport.h"
 #include "app/ProgressSink.h"
 #include "app/Prompter.h"
+#include "app/TreeWindow.h"
 #include "fs/FolderMap.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/RecoveryControl.h"
 #include "fs/TreeLock.h"
-#include "fs/TreeWindow.h"
 #include "recovery/NameConflictPolicy.h"
 #include "recovery/RecoveryFilter.h"
 

@@ -4,9 +4,9 @@
 // reports stopRequested()); false when it failed, which makes the caller add a report line.
 #include <string>
 
+#include "app/TreeWindow.h"
 #include "fs/FileItem.h"
 #include "fs/FolderItem.h"
-#include "fs/TreeWindow.h"
 
 namespace bravik {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/TreeWindow.h"
+#include "app/TreeWindow.h"
 
 namespace bravik {
 

@@ -6,11 +6,11 @@
 
 #include "app/HeadlessMainWindowSink.h"
 #include "app/HeadlessPrompter.h"
+#include "app/HeadlessTreeWindow.h"
 #include "app/OperationReport.h"
 #include "app/ProgressTimes.h"
 #include "app/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "io/ImageInfo.h"
 #include "tests/support/DiskImageBuilder.h"
 #include "tests/support/Fixtures.h"

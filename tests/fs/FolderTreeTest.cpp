@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HeadlessMainWindowSink.h"
-#include "fs/HeadlessTreeWindow.h"
+#include "app/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 
 namespace bravik {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/HeadlessTreeWindow.h"
 #include "fs/FolderMap.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "io/ImageInfo.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/HeadlessTreeWindow.h"
 #include "app/ResourceLibrary.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "platform/DiskNamespace.h"
 #include "platform/VolumeNamespace.h"
 #include "tests/support/DiskImageBuilder.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/HeadlessMainWindowSink.h"
+#include "app/HeadlessTreeWindow.h"
 #include "app/Prompter.h"
 #include "app/ResourceLibrary.h"
 #include "fs/FolderMap.h"
 #include "fs/FolderTree.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 #include "platform/WriteOnlyFile.h"
 #include "recovery/RecoveryJob.h"

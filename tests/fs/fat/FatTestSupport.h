@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/HeadlessMainWindowSink.h"
+#include "app/HeadlessTreeWindow.h"
 #include "app/OperationReport.h"
 #include "fs/AnalysisContext.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "io/ImageInfo.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/HeadlessMainWindowSink.h"
+#include "app/HeadlessTreeWindow.h"
 #include "app/OperationReport.h"
 #include "fs/AnalysisContext.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 
 namespace bravik::test {

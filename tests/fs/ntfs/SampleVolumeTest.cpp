@@ -9,9 +9,9 @@
 #include <map>
 #include <set>
 
+#include "app/HeadlessTreeWindow.h"
 #include "app/OperationReport.h"
 #include "app/ResourceLibrary.h"
-#include "fs/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "partitions/PartitionInfo.h"

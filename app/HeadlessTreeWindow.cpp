@@ -1,4 +1,4 @@
-#include "fs/HeadlessTreeWindow.h"
+#include "app/HeadlessTreeWindow.h"
 
 #include <cctype>
 

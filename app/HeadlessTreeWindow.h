@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "fs/TreeWindow.h"
+#include "app/TreeWindow.h"
 
 namespace bravik {
 
