@@ -30,16 +30,16 @@ std::string asString(const FormatArg::Value& v) {
   return std::to_string(asSigned(v));
 }
 
-// Formats one value with a conversion spec that this file built itself from checked parts.
+// Formats one value with a conversion that this file built itself from checked parts.
 template <typename T>
-void appendOne(std::string& out, const std::string& spec, T value) {
+void appendOne(std::string& out, const std::string& conversion, T value) {
   char buffer[512];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+  int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
   if (n >= static_cast<int>(sizeof buffer)) {
     std::vector<char> big(static_cast<std::size_t>(n) + 1);
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conversion.c_str(), value);
     out.append(big.data(), static_cast<std::size_t>(n));
     return;
   }
@@ -68,14 +68,14 @@ std::string formatText(std::string_view format, std::initializer_list<FormatArg>
     }
     // Flags, width (at most 3 digits) and precision (at most 3 digits) are copied; '*' is not
     // supported and ends the conversion as plain text.
-    std::string spec = "%";
-    while (j < format.size() && std::strchr("-+ #0", format[j])) spec.push_back(format[j++]);
+    std::string conversion = "%";
+    while (j < format.size() && std::strchr("-+ #0", format[j])) conversion.push_back(format[j++]);
     for (int k = 0; k < 3 && j < format.size() && format[j] >= '0' && format[j] <= '9'; ++k)
-      spec.push_back(format[j++]);
+      conversion.push_back(format[j++]);
     if (j < format.size() && format[j] == '.') {
-      spec.push_back(format[j++]);
+      conversion.push_back(format[j++]);
       for (int k = 0; k < 3 && j < format.size() && format[j] >= '0' && format[j] <= '9'; ++k)
-        spec.push_back(format[j++]);
+        conversion.push_back(format[j++]);
     }
     if (format.substr(j, 3) == "I64") {
       j += 3;
@@ -93,7 +93,7 @@ std::string formatText(std::string_view format, std::initializer_list<FormatArg>
     const FormatArg::Value& v = (next++)->value();
     switch (conv) {
       case 'd':
-      case 'i': appendOne(out, spec + "lld", static_cast<long long>(asSigned(v))); break;
+      case 'i': appendOne(out, conversion + "lld", static_cast<long long>(asSigned(v))); break;
       case 'u':
       case 'x':
       case 'X':
@@ -101,12 +101,12 @@ std::string formatText(std::string_view format, std::initializer_list<FormatArg>
         unsigned long long u = std::holds_alternative<std::uint64_t>(v)
                                    ? std::get<std::uint64_t>(v)
                                    : static_cast<unsigned long long>(asSigned(v));
-        appendOne(out, spec + "ll" + conv, u);
+        appendOne(out, conversion + "ll" + conv, u);
         break;
       }
-      case 'c': appendOne(out, spec + "c", static_cast<int>(asSigned(v) & 0xFF)); break;
-      case 's': appendOne(out, spec + "s", asString(v).c_str()); break;
-      default: appendOne(out, spec + conv, asDouble(v)); break;
+      case 'c': appendOne(out, conversion + "c", static_cast<int>(asSigned(v) & 0xFF)); break;
+      case 's': appendOne(out, conversion + "s", asString(v).c_str()); break;
+      default: appendOne(out, conversion + conv, asDouble(v)); break;
     }
   }
   return out;

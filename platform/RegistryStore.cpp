@@ -21,7 +21,7 @@ constexpr std::size_t kMaxFileSize = 64u << 20;
 std::filesystem::path storeFolder() {
   if (const char* dir = std::getenv("BRAVIK_CONFIG_DIR"); dir && *dir) return dir;
   std::filesystem::path base;
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // XDG's base-directory rules ignore a relative XDG_CONFIG_HOME.
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
     base = xdg;
   else

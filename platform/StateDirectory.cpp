@@ -25,7 +25,7 @@ void createFolders(const std::filesystem::path& folder) {
 
 std::filesystem::path stateDirectory() {
   std::filesystem::path base;
-  // The base directory specification ignores a relative XDG_STATE_HOME.
+  // XDG's base-directory rules ignore a relative XDG_STATE_HOME.
   if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/')
     base = xdg;
   else

@@ -42,17 +42,17 @@ std::string conversions(const std::string& text) {
     while (i < text.size() && std::strchr("-+ #0", text[i])) ++i;
     while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
       ++i;
-    std::string spec;
+    std::string conversion;
     for (const char* prefix : {"I64", "ll", "hh", "l", "h"}) {
       if (text.compare(i, std::strlen(prefix), prefix) == 0) {
-        spec = prefix;
-        i += spec.size();
+        conversion = prefix;
+        i += conversion.size();
         break;
       }
     }
     const bool known = i < text.size() && std::strchr("diuxXocsfeg", text[i]);
-    spec += known ? std::string(1, text[i]) : std::string("?");
-    out += (out.empty() ? "" : " ") + spec;
+    conversion += known ? std::string(1, text[i]) : std::string("?");
+    out += (out.empty() ? "" : " ") + conversion;
   }
   return out;
 }
