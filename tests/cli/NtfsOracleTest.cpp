@@ -124,18 +124,6 @@ INSTANTIATE_TEST_SUITE_P(Images, NtfsFixtureOracle, ::testing::ValuesIn(kFixture
                            return name;
                          });
 
-std::vector<std::string> sampleDisks() {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(samplesDir() / "windows-ntfs", ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".raw.gz")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class NtfsSampleOracle : public ::testing::TestWithParam<std::string> {};
 
 // Disks written by Windows, one NTFS volume at sector 128 each, analysed as the first partition

@@ -98,18 +98,6 @@ INSTANTIATE_TEST_SUITE_P(Images, FixtureTables, ::testing::ValuesIn(kFixtures),
                            return name;
                          });
 
-std::vector<std::string> sampleDisks() {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(samplesDir() / "windows-ntfs", ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".raw.gz")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class SampleTables : public ::testing::TestWithParam<std::string> {};
 
 // Disks written by Windows: one MBR entry, one NTFS volume at sector 128, listed with the

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -21,6 +22,18 @@ TempDir::~TempDir() {
 std::filesystem::path dataDir() { return BRAVIK_TEST_DATA_DIR; }
 std::filesystem::path samplesDir() { return BRAVIK_SAMPLES_DIR; }
 std::filesystem::path binDir() { return BRAVIK_BIN_DIR; }
+
+std::vector<std::string> sampleDisks() {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(samplesDir() / "windows-ntfs", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".raw.gz")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 bool gunzipTo(const std::filesystem::path& gz, const std::filesystem::path& target) {
   gzFile in = gzopen(gz.c_str(), "rb");

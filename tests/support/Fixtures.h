@@ -23,6 +23,8 @@ class TempDir {
 
 std::filesystem::path dataDir();
 std::filesystem::path samplesDir();
+// The file names of the Windows whole-disk samples (windows-ntfs/*.raw.gz), sorted.
+std::vector<std::string> sampleDisks();
 std::filesystem::path binDir();
 
 // Unpacks a .gz file into `target`; false when it cannot.
