@@ -172,6 +172,12 @@ TreeItem HeadlessTreeWindow::nextSibling(TreeItem item) const {
   return node ? node->next : 0;
 }
 
+TreeItem HeadlessTreeWindow::previousSibling(TreeItem item) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  const Node* node = find(item);
+  return node ? node->prev : 0;
+}
+
 bool HeadlessTreeWindow::expand(TreeItem item, bool expanded) {
   std::lock_guard<std::mutex> hold(lock_);
   Node* node = find(item);

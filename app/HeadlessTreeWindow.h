@@ -34,6 +34,8 @@ class HeadlessTreeWindow : public TreeWindow {
   bool select(TreeItem item) override;
   TreeItem selected() const override;
 
+  // The sibling before `item`; 0 for a first child or an unknown item.
+  TreeItem previousSibling(TreeItem item) const;
   std::size_t itemCount() const;
 
  private:
