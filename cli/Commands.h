@@ -28,7 +28,8 @@ int runCat(const std::string& source, const std::string& path, const std::string
 // What `recover` writes: the tree paths (as analyse lists them; none: every top-level folder),
 // every file or the deleted ones, with or without the folder path, how clashes are settled
 // ("ask", "overwrite", "skip", "rename") and the character that replaces unwritable ones (0:
-// "_", or asked with "ask").
+// "_", or asked with "ask"), whether named data streams are written, and whether an output
+// folder on the device being recovered from is accepted.
 struct RecoverArgs {
   std::string source;
   std::string outputFolder;
@@ -37,6 +38,8 @@ struct RecoverArgs {
   bool structure = false;
   std::string onConflict = "skip";
   char replaceChar = 0;
+  bool streams = true;
+  bool allowSameDevice = false;
 };
 int runRecover(const RecoverArgs& args, std::uint32_t scanFlags);
 

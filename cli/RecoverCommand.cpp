@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/ResourceLibrary.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/RecoverPrompter.h"
@@ -8,6 +9,7 @@
 #include "fs/FolderItem.h"
 #include "platform/Interrupts.h"
 #include "recovery/NameRules.h"
+#include "recovery/OutputFolderCheck.h"
 #include "recovery/RecoveryJob.h"
 
 namespace bravik::cli {
@@ -16,6 +18,7 @@ namespace {
 
 // Tree levels searched for a path.
 constexpr int kMaxDepth = 1024;
+constexpr std::uint32_t kSameDeviceText = 61205;
 
 // The main window of a recovery: prints the name of each file as it is written.
 class RecoveryWindow : public MainWindowSink {
@@ -89,7 +92,7 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   options.outputFolder = args.outputFolder;
   options.allFiles = args.allFiles;
   options.restoreStructure = args.structure;
-  options.streams = true;
+  options.streams = args.streams;
   if (!conflictMode(args.onConflict, options.conflictMode)) {
     std::fprintf(stderr, "bravik-cli: --on-conflict takes ask, overwrite, skip or rename\n");
     return kExitUsage;
@@ -107,6 +110,12 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   if (status != kExitOk) {
     std::fprintf(stderr, "bravik-cli: %s\n", error.empty() ? "interrupted" : error.c_str());
     return status;
+  }
+  // Writing onto the device being recovered from can overwrite what is still to be recovered.
+  if (!args.allowSameDevice && outputOnSourceDevice(args.outputFolder, *run.descriptor)) {
+    std::fprintf(stderr, "bravik-cli: %s\nbravik-cli: refused; --allow-same-device writes there anyway\n",
+                 resourceText(kSameDeviceText).c_str());
+    return kExitFailure;
   }
   Selection selection;
   for (const std::string& path : args.paths) {

@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
   recover->add_option("--replace-char", replaceChar,
                       "The character that replaces characters a name cannot hold (default \"_\"; "
                       "with --on-conflict ask the name is asked for)");
+  recover->add_flag("--streams,!--no-streams", recoverArgs.streams,
+                    "Write the named data streams of NTFS files as FILE:STREAM (default: on)");
+  recover->add_flag("--allow-same-device", recoverArgs.allowSameDevice,
+                    "Write to an output folder on the device being recovered from (refused "
+                    "otherwise: it can overwrite what is still to be recovered)");
 
   app.footer(
       "Sources are always opened read-only. Disk N numbers the machine's whole disks sorted by "

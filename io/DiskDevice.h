@@ -26,6 +26,7 @@ class DiskDevice {
   bool Open(std::uint32_t number, bool quiet);
   void Close();
   bool IsOpen() const { return device_ != nullptr; }
+  std::uint64_t BlockDeviceNumber() const { return device_ ? device_->blockDeviceNumber() : 0; }
   // Reads `count` disk sectors at `first`; returns the sectors read, 0 with `error` on failure.
   std::uint32_t Read(std::uint64_t first, void* buffer, std::size_t bufferSize, ResultCode& error,
                      std::uint32_t count);

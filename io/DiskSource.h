@@ -18,6 +18,7 @@ class DiskSource final : public SectorSource {
                      bool zeroFillUnreadable) override;
   SourceInfo* Descriptor() const override { return descriptor_.get(); }
   const std::uint8_t* BootCopy() const override { return nullptr; }
+  std::uint64_t BlockDeviceNumber() const override { return device_.BlockDeviceNumber(); }
 
   DiskDevice& Device() { return device_; }
 

@@ -24,6 +24,7 @@ class RawImageSource final : public SectorSource {
                      bool zeroFillUnreadable) override;
   SourceInfo* Descriptor() const override { return descriptor_.get(); }
   const std::uint8_t* BootCopy() const override { return nullptr; }
+  std::uint64_t BlockDeviceNumber() const override { return device_ ? device_->blockDeviceNumber() : 0; }
 
   // Size of the file in bytes, once opened.
   std::uint64_t sizeBytes() const { return device_ ? device_->sizeBytes() : 0; }

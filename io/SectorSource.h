@@ -29,6 +29,8 @@ class SectorSource : public RefCounted {
   virtual SourceInfo* Descriptor() const = 0;
   // The 512-byte replacement boot sector held by the descriptor, or null.
   virtual const std::uint8_t* BootCopy() const = 0;
+  // The number of the block device read (st_rdev), 0 for a file or while closed.
+  virtual std::uint64_t BlockDeviceNumber() const = 0;
 
   // Why the last Open failed (a ResultCode), 0 after a successful one.
   ResultCode LastOpenError() const { return openError_; }

@@ -22,6 +22,7 @@ class VolumeSource final : public SectorSource {
                      bool zeroFillUnreadable) override;
   SourceInfo* Descriptor() const override { return descriptor_.get(); }
   const std::uint8_t* BootCopy() const override;
+  std::uint64_t BlockDeviceNumber() const override { return device_ ? device_->blockDeviceNumber() : 0; }
 
   // The device path behind the volume's letter, once opened.
   const std::string& devicePath() const { return devicePath_; }

@@ -19,6 +19,7 @@ class PartitionSource final : public SectorSource {
                      bool zeroFillUnreadable) override;
   SourceInfo* Descriptor() const override { return descriptor_.get(); }
   const std::uint8_t* BootCopy() const override { return descriptor_->bootCopy().data(); }
+  std::uint64_t BlockDeviceNumber() const override { return device_.BlockDeviceNumber(); }
 
   DiskDevice& Device() { return device_; }
 

@@ -16,8 +16,8 @@ namespace {
 
 class PosixDevice final : public ReadOnlyDevice {
  public:
-  PosixDevice(int fd, std::uint32_t sectorSize, std::uint64_t size, bool block)
-      : fd_(fd), sectorSize_(sectorSize), size_(size), block_(block) {}
+  PosixDevice(int fd, std::uint32_t sectorSize, std::uint64_t size, bool block, std::uint64_t rdev)
+      : fd_(fd), sectorSize_(sectorSize), size_(size), block_(block), rdev_(block ? rdev : 0) {}
   ~PosixDevice() override { ::close(fd_); }
 
   std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size,
@@ -45,12 +45,14 @@ class PosixDevice final : public ReadOnlyDevice {
   std::uint32_t sectorSize() const override { return sectorSize_; }
   std::uint64_t sizeBytes() const override { return size_; }
   bool isBlockDevice() const override { return block_; }
+  std::uint64_t blockDeviceNumber() const override { return rdev_; }
 
  private:
   int fd_;
   std::uint32_t sectorSize_;
   std::uint64_t size_;
   bool block_;
+  std::uint64_t rdev_;
 };
 
 std::unique_ptr<ReadOnlyDevice> openPosix(const std::string& path, ResultCode& error) {
@@ -81,7 +83,7 @@ std::unique_ptr<ReadOnlyDevice> openPosix(const std::string& path, ResultCode& e
     std::uint64_t bytes = 0;
     if (::ioctl(fd, BLKGETSIZE64, &bytes) == 0) size = bytes;
   }
-  return std::make_unique<PosixDevice>(fd, sectorSize, size, block);
+  return std::make_unique<PosixDevice>(fd, sectorSize, size, block, static_cast<std::uint64_t>(st.st_rdev));
 }
 
 DeviceOpener& opener() {

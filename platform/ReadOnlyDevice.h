@@ -24,6 +24,8 @@ class ReadOnlyDevice {
   // Size in bytes.
   virtual std::uint64_t sizeBytes() const = 0;
   virtual bool isBlockDevice() const = 0;
+  // The device number of a block device (st_rdev), 0 for a plain file.
+  virtual std::uint64_t blockDeviceNumber() const { return 0; }
 };
 
 // Opens `path` read-only. On failure returns null with `error` set.

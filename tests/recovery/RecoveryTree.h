@@ -30,7 +30,10 @@ class ScriptedPrompter : public Prompter {
   PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon,
                           MessageButtons) override {
     shown.push_back(text);
-    return PromptAnswer::Ok;
+    if (boxAnswers.empty()) return PromptAnswer::Ok;
+    const PromptAnswer answer = boxAnswers.front();
+    boxAnswers.pop_front();
+    return answer;
   }
   FileExistsAnswer fileExists(const std::string& text) override {
     existsAsked.push_back(text);
@@ -49,6 +52,7 @@ class ScriptedPrompter : public Prompter {
   }
 
   std::vector<std::string> shown;
+  std::deque<PromptAnswer> boxAnswers;
   std::vector<std::string> existsAsked;
   std::vector<std::string> repairAsked;
   std::deque<FileExistsAnswer> existsAnswers;

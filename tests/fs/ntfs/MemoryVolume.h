@@ -44,6 +44,7 @@ class MemorySource final : public SectorSource {
   }
   SourceInfo* Descriptor() const override;
   const std::uint8_t* BootCopy() const override { return nullptr; }
+  std::uint64_t BlockDeviceNumber() const override { return 0; }
 
  private:
   MemoryVolumeInfo* info_;
