@@ -1,12 +1,15 @@
 // Recovery of a file's data from its record: every $DATA stream (the unnamed one, and the named
 // ones when asked), written unit by unit through the run lists, with sparse units written as
-// zeros and compressed units decoded; resident streams are copied in pieces.
+// zeros and compressed units decoded; resident streams are copied in pieces. Encrypted files are
+// written as their raw stream into a backup file beside an empty output file.
 #include <algorithm>
 #include <filesystem>
 
 #include "app/OperationReport.h"
+#include "fs/ntfs/EfsRawStream.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "fs/Utf16Text.h"
+#include "platform/EncryptedFileApi.h"
 #include "platform/WriteOnlyFile.h"
 
 namespace bravik {
@@ -71,6 +74,20 @@ void enumerateStreams(const FileRecord& record, bool withStreams, std::vector<St
     streams.push_back(std::move(stream));
     return true;
   });
+}
+
+// Writes the raw stream of an encrypted file as its backup file beside `outputPath`. A failure
+// is reported with its system text; a partly written backup file stays.
+bool writeEncrypted(FileRecord& record, std::vector<EfsDataStream> streams, const std::string& outputPath,
+                    RecoveryControl* job, OperationReport* report) {
+  EfsRawStream raw(record, std::move(streams), job, report);
+  platform::EncryptedFileApi api;
+  ResultCode error = api.openForImport(outputPath);
+  if (succeeded(error))
+    error = api.writeRaw([&raw](std::uint8_t* buffer, std::uint32_t& length) { return raw.produce(buffer, length); });
+  api.close();
+  if (failed(error) && report) report->addSystemError(error);
+  return succeeded(error);
 }
 
 }  // namespace
@@ -207,13 +224,14 @@ bool NtfsAnalyzer::recoverFile(const DataLocation& location, std::uint64_t size,
   enumerateStreams(record, withStreams, streams);
   if (streams.empty()) return true;
   if (encryptedSize != 0) {
-    // Encrypted files are written in their backup format by the encrypted-file writer, which
-    // this build does not have yet.
-    if (report)
-      report->addFormatLine(ReportLineKind::Error, "The file %s is encrypted; encrypted files cannot be written yet.",
-                            {outputPath});
-    removeOutput(outputPath);
-    return false;
+    // The empty output file stays beside the backup file and receives the entry's times.
+    std::vector<EfsDataStream> raw;
+    for (const Stream& stream : streams) raw.push_back({stream.name, stream.named, stream.size});
+    if (!writeEncrypted(record, std::move(raw), outputPath, job, report) || (job && job->cancelled())) {
+      removeOutput(outputPath);
+      return false;
+    }
+    return true;
   }
   for (const Stream& stream : streams) {
     const std::string path = stream.named ? outputPath + ":" + utf16ToUtf8(stream.name) : outputPath;

@@ -99,7 +99,6 @@ class NtfsRecovery : public ::testing::Test {
                           .nonResident(0x80, u"plain", 0, 1, encodeRuns({{2, 300}}), 2048, 1500)
                           .build());
     volume.record(22, RecordBuilder(0).fileName(5, u"z").nonResident(0x80, u"", 0, 15, encodeRuns({{1, 310}, {15, 0, true}}), 16 * 1024, 12).build());
-    volume.record(23, RecordBuilder(0).fileName(5, u"e").resident(0x80, u"", {1}).resident(0x100, u"$EFS", {1, 2, 3}).build());
     v_ = test::openVolume(volume.bytes());
     ASSERT_TRUE(v_);
   }
@@ -140,9 +139,6 @@ TEST_F(NtfsRecovery, SparseAndCompressedUnitsAreWrittenAsTheFileReadsThem) {
 
 TEST_F(NtfsRecovery, FailuresLeaveNoOutputBehind) {
   OperationReport report;
-  EXPECT_FALSE(v_->analyser->recoverFile(inMft(23), 1, out("e"), false, nullptr, &report));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "e")) << "encrypted files wait for their writer";
-  EXPECT_EQ(report.problemCount(), 1);
   EXPECT_FALSE(v_->analyser->recoverFile(inMft(24), 1, out("none"), false, nullptr, &report))
       << "an empty slot";
   EXPECT_FALSE(v_->analyser->recoverFile(inMft(20), 5, out("missing/x"), false, nullptr, &report));
