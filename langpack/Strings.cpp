@@ -262,6 +262,10 @@ const StringEntry kStrings[] = {
     {61374, "Drive %c: (%s) is mounted read-write at %s: its content may change while it is "
             "analysed, and deleted files may be overwritten. Unmount it, or remount it read-only, "
             "for the best results.\n\nContinue with the analysis?"},
+    // Linux: opening a device was denied; the offer to restart the program as root
+    {61375, "Access to the device was denied. Reading disks and partitions directly requires "
+            "root rights.\n\nRestart Bravik as root? You will be asked for an administrator's "
+            "password."},
 
     // Signature library: folders of found files
     {61379, "Images"},

@@ -16,12 +16,13 @@
 namespace bravik {
 namespace {
 
-// Inclusive ranges of the numbers the program and the signature library look up (61374 is the
-// Linux program's own: the read-write mount warning before an analysis).
+// Inclusive ranges of the numbers the program and the signature library look up (61374 and 61375
+// are the Linux program's own: the read-write mount warning before an analysis and the offer to
+// restart as root).
 const std::vector<std::pair<unsigned, unsigned>> kUsedRanges = {
     {61204, 61210}, {61213, 61229}, {61231, 61254}, {61256, 61271}, {61273, 61274},
     {61276, 61290}, {61292, 61296}, {61298, 61298}, {61300, 61334}, {61336, 61355},
-    {61357, 61374}, {61379, 61439}, {61640, 61653},
+    {61357, 61375}, {61379, 61439}, {61640, 61653},
 };
 
 std::set<unsigned> usedNumbers() {
@@ -81,7 +82,7 @@ TEST_F(Langpack, AnswersEveryUsedNumberWithAText) {
 }
 
 TEST_F(Langpack, AnswersAnEmptyTextForNumbersItDoesNotHold) {
-  for (unsigned id : {0u, 61203u, 61211u, 61230u, 61272u, 61335u, 61356u, 61375u, 61378u, 61440u,
+  for (unsigned id : {0u, 61203u, 61211u, 61230u, 61272u, 61335u, 61356u, 61376u, 61378u, 61440u,
                       61639u, 61654u, 0xFFFFFFFFu})
     EXPECT_EQ(library_.text(id), "") << id;
 }

@@ -1,0 +1,189 @@
+#include "ui/DriveDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/HeadlessTreeWindow.h"
+#include "app/ResourceLibrary.h"
+#include "partitions/DeviceList.h"
+#include "ui/DeviceIcons.h"
+#include "ui/DeviceListWatcher.h"
+#include "ui/DiskImageChooser.h"
+
+namespace bravik::ui {
+
+namespace {
+
+constexpr int kItemRole = Qt::UserRole + 1;
+// The device tree is two levels deep; the copy stops at this many items all the same.
+constexpr int kMaxItems = 100000;
+
+TreeItem itemOf(const QTreeWidgetItem* widget) {
+  return widget ? widget->data(0, kItemRole).value<quintptr>() : 0;
+}
+
+// A flat push button that looks like a link: blue, underlined, with the pointing hand.
+QPushButton* linkButton(const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setFlat(true);
+  button->setAutoDefault(false);
+  button->setCursor(Qt::PointingHandCursor);
+  QFont font = button->font();
+  font.setUnderline(true);
+  button->setFont(font);
+  button->setStyleSheet("QPushButton { color: rgb(0, 0, 255); border: none; text-align: left; }");
+  return button;
+}
+
+}  // namespace
+
+struct DriveDialog::State {
+  explicit State(DeviceList& list) : devices(list) {}
+  DeviceList& devices;
+  // The tree as the device list fills it; the widget shows a copy.
+  HeadlessTreeWindow model;
+  SettingsStore* settings = nullptr;
+  Ref<SourceInfo> chosen;
+  QTreeWidget* tree = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* openImage = nullptr;
+};
+
+DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& okText,
+                         const QString& title)
+    : QDialog(parent), state_(std::make_unique<State>(devices)) {
+  setWindowTitle(title.isEmpty() ? QString::fromStdString(resourceText(61351)) : title);
+  auto* layout = new QVBoxLayout(this);
+
+  state_->tree = new QTreeWidget(this);
+  state_->tree->setObjectName("1124");
+  state_->tree->setHeaderHidden(true);
+  state_->tree->setColumnCount(1);
+  state_->tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  state_->tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  state_->tree->setUniformRowHeights(true);
+  state_->tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  state_->tree->header()->setStretchLastSection(false);
+  state_->tree->setMinimumSize(420, 260);
+  layout->addWidget(state_->tree);
+
+  state_->openImage = linkButton(tr("Open disk image..."), this);
+  state_->openImage->setObjectName("1137");
+  layout->addWidget(state_->openImage, 0, Qt::AlignLeft);
+
+  auto* row = new QHBoxLayout;
+  auto* refresh = new QPushButton(tr("Refresh"), this);
+  refresh->setObjectName("refresh");
+  refresh->setAutoDefault(false);
+  row->addWidget(refresh);
+  row->addStretch(1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  state_->ok = buttons->button(QDialogButtonBox::Ok);
+  state_->ok->setObjectName("1");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+  row->addWidget(buttons);
+  layout->addLayout(row);
+
+  // Image creation names its own OK button and has no use for an image file as the source.
+  if (!okText.isEmpty()) {
+    state_->ok->setText(okText);
+    state_->openImage->hide();
+    state_->openImage->setEnabled(false);
+  }
+
+  connect(state_->tree, &QTreeWidget::currentItemChanged, this, [this] { onCurrentChanged(); });
+  connect(state_->tree, &QTreeWidget::itemDoubleClicked, this, [this] { onDoubleClicked(); });
+  connect(state_->ok, &QPushButton::clicked, this, [this] { onOk(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(state_->openImage, &QPushButton::clicked, this, [this] { onOpenImage(); });
+  connect(refresh, &QPushButton::clicked, this, [this] { onRefresh(); });
+
+  fill(nullptr);
+}
+
+DriveDialog::~DriveDialog() = default;
+
+void DriveDialog::preselect(const SourceInfo* entry) { fill(entry); }
+
+void DriveDialog::setSettings(SettingsStore* settings) { state_->settings = settings; }
+
+void DriveDialog::follow(DeviceListWatcher& watcher) {
+  connect(&watcher, &DeviceListWatcher::refreshed, this, [this] { fill(nullptr); });
+}
+
+Ref<SourceInfo> DriveDialog::chosen() const { return state_->chosen; }
+
+void DriveDialog::fill(const SourceInfo* select) {
+  // Without an entry to select, the fill keeps the one selected before.
+  state_->devices.FillTree(state_->model, select);
+  QTreeWidget& tree = *state_->tree;
+  const QSignalBlocker quiet(tree);
+  tree.clear();
+  QTreeWidgetItem* current = nullptr;
+  int copied = 0;
+  // Copies the children of `parent` (kTreeRoot for the top level) under `widgetParent`.
+  auto copyChildren = [&](auto& self, TreeItem parent, QTreeWidgetItem* widgetParent) -> void {
+    for (TreeItem item = state_->model.firstChild(parent); item != 0 && copied < kMaxItems;
+         item = state_->model.nextSibling(item), ++copied) {
+      auto* widget = widgetParent ? new QTreeWidgetItem(widgetParent) : new QTreeWidgetItem(&tree);
+      widget->setText(0, QString::fromStdString(state_->model.itemText(item)));
+      widget->setData(0, kItemRole, QVariant::fromValue<quintptr>(item));
+      const SourceInfo* descriptor = state_->devices.DescriptorOf(state_->model, item);
+      int image = 0, selectedImage = 0;
+      state_->model.itemImages(item, image, selectedImage);
+      widget->setIcon(0, descriptor && descriptor->Kind() == SourceKind::Image ? diskImageIcon()
+                                                                              : deviceIcon(image));
+      if (item == state_->model.selected()) current = widget;
+      self(self, item, widget);
+    }
+  };
+  copyChildren(copyChildren, kTreeRoot, nullptr);
+  // The tree is short: every group stays open, so every entry is in view.
+  tree.expandAll();
+  if (current) {
+    tree.setCurrentItem(current);
+    tree.scrollToItem(current);
+  }
+  onCurrentChanged();
+}
+
+SourceInfo* DriveDialog::selectedDescriptor() const {
+  const TreeItem item = itemOf(state_->tree->currentItem());
+  return item ? state_->devices.DescriptorOf(state_->model, item) : nullptr;
+}
+
+void DriveDialog::onCurrentChanged() {
+  // The model remembers the selection, so that a refill keeps it.
+  state_->model.select(itemOf(state_->tree->currentItem()));
+  state_->ok->setEnabled(selectedDescriptor() != nullptr);
+}
+
+void DriveDialog::onOk() {
+  SourceInfo* descriptor = selectedDescriptor();
+  if (!descriptor) return;
+  state_->chosen = Ref<SourceInfo>::share(descriptor);
+  accept();
+}
+
+void DriveDialog::onDoubleClicked() {
+  if (selectedDescriptor()) onOk();
+}
+
+void DriveDialog::onOpenImage() {
+  Ref<ImageInfo> image = chooseDiskImage(this, state_->devices, state_->settings);
+  if (!image) return;
+  fill(image.get());
+  state_->chosen = image;
+  accept();
+}
+
+void DriveDialog::onRefresh() {
+  state_->devices.Refresh();
+  fill(nullptr);
+}
+
+}  // namespace bravik::ui
