@@ -108,12 +108,12 @@ ResultCode EfsRawStream::refill() {
       }
       case Phase::Segment: {
         if (segmentDone_ < roundUp(segmentData_, kBlockAlign)) return appendDataPiece();
-        segmentOffset_ += kSegmentBytes;
-        if (segmentOffset_ >= streams_[streamIndex_].size) {
+        if (streams_[streamIndex_].size - segmentOffset_ <= kSegmentBytes) {
           ++streamIndex_;
           phase_ = Phase::NextStream;
           break;
         }
+        segmentOffset_ += kSegmentBytes;
         appendSegmentHeader(kBlockAlign);
         break;
       }

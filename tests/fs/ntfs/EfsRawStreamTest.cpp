@@ -8,6 +8,7 @@
 #include "app/ResourceLibrary.h"
 #include "fs/RecoveryControl.h"
 #include "fs/ntfs/EfsRawStream.h"
+#include "tests/fs/ntfs/ExpectedRawStream.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 #include "tests/support/Fixtures.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace ntfs;
 using test::encodeRuns;
+using test::ExpectedRawStream;
 using test::NtfsVolumeBuilder;
 using test::RecordBuilder;
 
@@ -31,53 +33,6 @@ std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed) {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251 + seed) & 0xFF);
   return bytes;
 }
-
-// The expected stream, put together field by field.
-class Expected {
- public:
-  void u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  void u64(std::uint64_t v) {
-    u32(static_cast<std::uint32_t>(v));
-    u32(static_cast<std::uint32_t>(v >> 32));
-  }
-  void text(std::u16string_view t) {
-    for (char16_t c : t) {
-      bytes.push_back(static_cast<std::uint8_t>(c));
-      bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-  }
-  void zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
-  void append(const std::vector<std::uint8_t>& from, std::size_t offset, std::size_t n) {
-    bytes.insert(bytes.end(), from.begin() + static_cast<std::ptrdiff_t>(offset),
-                 from.begin() + static_cast<std::ptrdiff_t>(offset + n));
-  }
-
-  // The header, the key stream header and the key data block.
-  void keyBlocks(const std::vector<std::uint8_t>& metadata) {
-    u32(0x100), text(u"ROBS"), u32(0), u32(0);
-    u32(30), text(u"NTFS"), u32(0), u32(0), u32(0), u32(2), text(u"\u1910");
-    u32(static_cast<std::uint32_t>(metadata.size()) + 16), text(u"GURE"), u32(0);
-    append(metadata, 0, metadata.size());
-  }
-  void streamHeader(std::u16string_view name) {
-    const std::u16string tag = u":" + std::u16string(name) + u":$DATA";
-    u32(static_cast<std::uint32_t>(2 * name.size() + 42)), text(u"NTFS"), u32(0), u32(0), u32(0);
-    u32(static_cast<std::uint32_t>(2 * name.size() + 14)), text(tag);
-  }
-  // One segment whose data are `padded` bytes of `stored` from `offset`.
-  void segment(std::uint64_t offset, std::uint32_t headerPart, std::uint32_t dataSize, std::uint32_t padded,
-               std::uint32_t k, const std::vector<std::uint8_t>& stored) {
-    const std::size_t start = bytes.size();
-    u32(headerPart + padded), text(u"GURE"), u32(0), u64(offset), u32(headerPart - 16);
-    u32(dataSize), u32(dataSize), u32(k * 0x1010000), u32(0x1010B), u32(padded);
-    zeros(start + headerPart - bytes.size());
-    append(stored, static_cast<std::size_t>(offset), padded);
-  }
-
-  std::vector<std::uint8_t> bytes;
-};
 
 struct RecordingProgress final : ProgressSink {
   void setRange(std::uint32_t maximum) override { ranges.push_back(maximum); }
@@ -135,7 +90,7 @@ class EfsRawStreamTest : public ::testing::Test {
   std::vector<std::uint8_t> backup(const std::string& name) const { return test::readFile(dir_ / (name + ".$efs")); }
 
   std::vector<std::uint8_t> expectedTwoSegments() const {
-    Expected e;
+    ExpectedRawStream e;
     e.keyBlocks(metadata_);
     e.streamHeader(u"");
     // 42 + 470 = 512; 70000 = 65536 + 4464, padded to 4608; 8192 - 512 >= 4464 gives k = 13.
@@ -166,7 +121,7 @@ TEST_F(EfsRawStreamTest, TwoSegmentFileIsWrittenBesideAnEmptyOutputFile) {
 
 TEST_F(EfsRawStreamTest, EmptyDataStreamLeavesOnlyTheKeyBlocks) {
   ASSERT_TRUE(v_->analyser->recoverFile(inMft(31), 0, out("empty"), true, nullptr, nullptr));
-  Expected e;
+  ExpectedRawStream e;
   e.keyBlocks(metadata_);
   EXPECT_EQ(backup("empty"), e.bytes);
   EXPECT_EQ(e.bytes.size(), 20u + 30u + 16u + 300u);
@@ -174,7 +129,7 @@ TEST_F(EfsRawStreamTest, EmptyDataStreamLeavesOnlyTheKeyBlocks) {
 
 TEST_F(EfsRawStreamTest, NamedStreamsFollowTheUnnamedOneWhenAsked) {
   ASSERT_TRUE(v_->analyser->recoverFile(inMft(32), 1000, out("two"), true, nullptr, nullptr));
-  Expected e;
+  ExpectedRawStream e;
   e.keyBlocks(metadata_);
   e.streamHeader(u"");
   // 1000 bytes padded to 1024; 2048 - 512 = 1536 >= 1000: k = 11.
@@ -185,7 +140,7 @@ TEST_F(EfsRawStreamTest, NamedStreamsFollowTheUnnamedOneWhenAsked) {
   EXPECT_EQ(backup("two"), e.bytes);
 
   ASSERT_TRUE(v_->analyser->recoverFile(inMft(32), 1000, out("one"), false, nullptr, nullptr));
-  Expected unnamedOnly;
+  ExpectedRawStream unnamedOnly;
   unnamedOnly.keyBlocks(metadata_);
   unnamedOnly.streamHeader(u"");
   unnamedOnly.segment(0, 470, 1000, 1024, 11, small_);
@@ -220,11 +175,23 @@ TEST_F(EfsRawStreamTest, UnreadableDataFailsTheFileAndKeepsThePartialBackup) {
 }
 
 TEST_F(EfsRawStreamTest, StopRequestEndsTheStreamAndRemovesTheOutputFile) {
-  std::atomic<bool> cancel{true};
-  RecoveryControl job{&cancel, nullptr};
+  // The stop comes once the first piece of data is out.
+  struct StopOnProgress final : ProgressSink {
+    explicit StopOnProgress(std::atomic<bool>& flag) : cancel(flag) {}
+    void setRange(std::uint32_t) override {}
+    void setPosition(std::uint32_t position) override { cancel = cancel || position > 0; }
+    void setStatusText(const std::string&) override {}
+    std::atomic<bool>& cancel;
+  };
+  std::atomic<bool> cancel{false};
+  StopOnProgress progress(cancel);
+  RecoveryControl job{&cancel, &progress};
   EXPECT_FALSE(v_->analyser->recoverFile(inMft(30), 70000, out("big"), false, &job, nullptr));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "big"));
-  EXPECT_TRUE(backup("big").empty());
+  const std::vector<std::uint8_t> partial = backup("big");
+  const std::vector<std::uint8_t> whole = expectedTwoSegments();
+  ASSERT_EQ(partial.size(), 20u + 30u + 16u + 300u + 42u + 470u + 0x4000u) << "the headers and one piece";
+  EXPECT_TRUE(std::equal(partial.begin(), partial.end(), whole.begin()));
 }
 
 TEST_F(EfsRawStreamTest, BackupThatCannotBeCreatedFailsTheFile) {
