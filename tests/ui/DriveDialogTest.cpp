@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 #include "app/ResourceLibrary.h"
 #include "app/settings/SettingsStore.h"
 #include "partitions/DeviceList.h"
@@ -191,10 +193,20 @@ TEST(DeviceMonitorTest, TakesUdevEventsOnlyWhereTheDaemonRuns) {
   EXPECT_EQ(platform::deviceEventSource(run.path().string()), "udev");
 }
 
-// Attaching a loop device is a device arrival: the watcher refreshes the list and the dialog
-// shows the new disk's partitions. Needs the right to set up loop devices.
-TEST(DeviceListWatcherTest, ALoopDeviceAttachedShowsUpInTheDialog) {
-  platform::setVolumesForTests(std::vector<platform::VolumeEntry>{volume('C', "ntfs")});
+// Attaching a loop device is a device arrival and detaching it a removal: the watcher refreshes
+// the list and the dialog shows, then hides, the disk's partitions. Needs the right to set up
+// loop devices.
+class DeviceListWatcherTest : public testing::Test {
+ protected:
+  void SetUp() override { platform::setVolumesForTests(std::vector<platform::VolumeEntry>{volume('C', "ntfs")}); }
+  void TearDown() override {
+    if (!loop_.isEmpty()) QProcess::execute("losetup", {"--detach", loop_});
+    platform::setVolumesForTests(std::nullopt);
+  }
+  QString loop_;
+};
+
+TEST_F(DeviceListWatcherTest, ALoopDeviceShowsInTheDialogWhileAttached) {
   test::TempDir dir;
   const std::string path = (dir / "loop.img").string();
   writeMacDisk(path);
@@ -207,20 +219,21 @@ TEST(DeviceListWatcherTest, ALoopDeviceAttachedShowsUpInTheDialog) {
 
   QProcess attach;
   attach.start("losetup", {"--find", "--show", QString::fromStdString(path)});
-  if (!attach.waitForFinished(10000) || attach.exitStatus() != QProcess::NormalExit || attach.exitCode() != 0) {
-    platform::setVolumesForTests(std::nullopt);
+  if (!attach.waitForFinished(10000) || attach.exitStatus() != QProcess::NormalExit || attach.exitCode() != 0)
     GTEST_SKIP() << "losetup cannot attach here";
-  }
-  const QString loop = QString::fromUtf8(attach.readAllStandardOutput()).trimmed();
+  loop_ = QString::fromUtf8(attach.readAllStandardOutput()).trimmed();
   QTreeWidget& view = *dialog.findChild<QTreeWidget*>("1124");
-  const bool shown = QTest::qWaitFor([&] { return itemContaining(view, loop) != nullptr; }, 10000);
-  QProcess::execute("losetup", {"--detach", loop});
-  platform::setVolumesForTests(std::nullopt);
-  ASSERT_TRUE(shown) << loop.toStdString();
-  QTreeWidgetItem* group = itemContaining(view, loop);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return itemContaining(view, loop_) != nullptr; }, 10000))
+      << loop_.toStdString();
+  QTreeWidgetItem* group = itemContaining(view, loop_);
   ASSERT_EQ(group->childCount(), 1);
   view.setCurrentItem(group->child(0));
   EXPECT_TRUE(dialog.findChild<QPushButton*>("1")->isEnabled());
+
+  // Its removal hides the disk again.
+  ASSERT_EQ(QProcess::execute("losetup", {"--detach", loop_}), 0);
+  const QString detached = std::exchange(loop_, QString());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return itemContaining(view, detached) == nullptr; }, 10000));
 }
 
 }  // namespace
