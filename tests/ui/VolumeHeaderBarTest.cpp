@@ -1,0 +1,72 @@
+#include "ui/VolumeHeaderBar.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include "app/ResourceLibrary.h"
+#include "io/ImageInfo.h"
+#include "tests/support/Fixtures.h"
+
+namespace bravik::ui {
+namespace {
+
+QString labelText(const QWidget& parent, const char* id) {
+  const auto* label = parent.findChild<QLabel*>(QString::fromLatin1(id));
+  return label ? label->text() : QString();
+}
+
+bool enabled(const QWidget& bar, const char* id) {
+  return bar.findChild<QToolButton*>(QString::fromLatin1(id))->isEnabled();
+}
+
+TEST(VolumeHeaderBar, WithoutAVolumeSaysSoAndOffersNothing) {
+  VolumeHeaderBar bar;
+  EXPECT_EQ(labelText(bar, "1120"), QString::fromStdString(resourceText(61352)));
+  EXPECT_FALSE(enabled(bar, "1121"));
+  EXPECT_FALSE(enabled(bar, "1122"));
+  EXPECT_FALSE(bar.findChild<QLabel*>("1123")->isEnabled());
+  EXPECT_EQ(bar.showProperties(), nullptr);
+}
+
+TEST(VolumeHeaderBar, PropertiesOfTheSelectedVolume) {
+  test::TempDir dir;
+  const std::filesystem::path fat = test::unpackFixture("fat12-files", dir);
+  ASSERT_FALSE(fat.empty());
+  test::writeFile(dir / "zeros.img", std::vector<std::uint8_t>(64 * 512, 0));
+  auto floppy = makeRef<ImageInfo>(fat.string(), "floppy.img");
+  auto blank = makeRef<ImageInfo>((dir / "zeros.img").string(), "zeros.img");
+
+  VolumeHeaderBar bar;
+  bar.show();
+  bar.setVolume(floppy.get());
+  EXPECT_EQ(labelText(bar, "1120"), "floppy.img");
+  EXPECT_TRUE(enabled(bar, "1121"));
+  EXPECT_TRUE(enabled(bar, "1122"));
+  QWidget* popup = bar.showProperties();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(labelText(*popup, "name"), "floppy.img");
+  EXPECT_EQ(labelText(*popup, "totalSize"), "1.41MB");
+  EXPECT_EQ(labelText(*popup, "sectorSize"), "512 bytes");
+  EXPECT_EQ(labelText(*popup, "fileSystem"), "FAT12");
+  popup->close();
+
+  bar.setVolume(blank.get());
+  popup = bar.showProperties();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(labelText(*popup, "totalSize"), "??");
+  EXPECT_EQ(labelText(*popup, "clusterSize"), "??");
+  EXPECT_EQ(labelText(*popup, "fileSystem"), "Unknown");
+  popup->close();
+
+  // The volume's commands are listed but not offered yet.
+  ASSERT_EQ(bar.menu()->actions().size(), 2);
+  for (const QAction* action : bar.menu()->actions()) EXPECT_FALSE(action->isEnabled());
+  bar.setVolume(nullptr);
+  EXPECT_EQ(bar.volume(), nullptr);
+}
+
+}  // namespace
+}  // namespace bravik::ui

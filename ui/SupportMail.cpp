@@ -1,0 +1,35 @@
+#include "ui/SupportMail.h"
+
+#include <QByteArray>
+#include <QDesktopServices>
+#include <QSysInfo>
+#include <QUrl>
+
+#include "app/BuildDate.h"
+#include "app/ResourceLibrary.h"
+#include "app/SupportMailUrl.h"
+
+namespace bravik::ui {
+
+namespace {
+
+constexpr unsigned kWebAddress = 61208;
+
+}  // namespace
+
+bool openWebPage() {
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(resourceText(kWebAddress))));
+}
+
+std::string operatingSystemDescription() {
+  return (QSysInfo::prettyProductName() + " (" + QSysInfo::kernelType() + " " +
+          QSysInfo::kernelVersion() + ", " + QSysInfo::currentCpuArchitecture() + ")")
+      .toStdString();
+}
+
+bool openSupportMail() {
+  const std::string url = supportMailUrl(buildDate(), operatingSystemDescription());
+  return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url)));
+}
+
+}  // namespace bravik::ui

@@ -1,0 +1,14 @@
+#pragma once
+// The two ways the main window points the user at the makers: the web page (resource string
+// 61208) and a support mail naming this build and the system, both handed to the desktop
+// (xdg-open). Each returns false when the desktop has nothing to open it with.
+#include <string>
+
+namespace bravik::ui {
+
+bool openWebPage();
+bool openSupportMail();
+// The running system as the support mail names it: distribution, kernel and processor.
+std::string operatingSystemDescription();
+
+}  // namespace bravik::ui

@@ -1,0 +1,143 @@
+#include "ui/VolumeHeaderBar.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/ResourceLibrary.h"
+
+namespace bravik::ui {
+
+namespace {
+
+constexpr unsigned kNoVolumeText = 61352;
+constexpr int kIconSize = 24;
+constexpr int kTitlePoints = 13;
+constexpr int kMenuLeftOfTitle = 85;
+constexpr int kPopupOffset = 5;
+
+QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget) {
+  return QIcon::fromTheme(QString::fromLatin1(name),
+                          widget->style()->standardIcon(fallback, nullptr, widget));
+}
+
+// The icon of a volume's kind; a volume of no kind shows the disk icon.
+QIcon volumeIcon(const SourceInfo* volume, const QWidget* widget) {
+  if (volume && volume->Kind() == SourceKind::Image)
+    return themed("media-optical", QStyle::SP_DriveCDIcon, widget);
+  return themed("drive-harddisk", QStyle::SP_DriveHDIcon, widget);
+}
+
+QToolButton* barButton(const char* id, const QIcon& icon, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(id));
+  button->setIcon(icon);
+  button->setIconSize(QSize(16, 16));
+  button->setAutoRaise(true);
+  return button;
+}
+
+void addRow(QFormLayout* form, const QString& label, const std::string& value, const char* id) {
+  auto* text = new QLabel(QString::fromStdString(value));
+  text->setObjectName(QString::fromLatin1(id));
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  form->addRow(label, text);
+}
+
+}  // namespace
+
+VolumeHeaderBar::VolumeHeaderBar(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor::fromRgb(kBackground));
+  colours.setColor(QPalette::Button, QColor::fromRgb(kBackground));
+  colours.setColor(QPalette::WindowText, Qt::white);
+  setPalette(colours);
+
+  icon_ = new QLabel(this);
+  icon_->setObjectName("1123");
+  icon_->setFixedSize(kIconSize, kIconSize);
+  title_ = new QLabel(this);
+  title_->setObjectName("1120");
+  title_->setTextFormat(Qt::PlainText);
+  QFont bold = title_->font();
+  bold.setBold(true);
+  bold.setPointSize(kTitlePoints);
+  title_->setFont(bold);
+
+  propertiesButton_ = barButton("1121", themed("document-properties", QStyle::SP_FileDialogInfoView, this), this);
+  propertiesButton_->setToolTip(tr("Properties"));
+  connect(propertiesButton_, &QToolButton::clicked, this, [this] { showProperties(); });
+  menuButton_ = barButton("1122", themed("open-menu", QStyle::SP_ToolBarVerticalExtensionButton, this), this);
+  menuButton_->setToolTip(tr("Drive commands"));
+  connect(menuButton_, &QToolButton::clicked, this, &VolumeHeaderBar::showMenu);
+
+  menu_ = new QMenu(this);
+  QAction* image = menu_->addAction(tr("Create Disk &Image..."));
+  image->setObjectName("32825");
+  QAction* sectors = menu_->addAction(tr("&Sector Viewer..."));
+  sectors->setObjectName("32826");
+  for (QAction* action : menu_->actions()) action->setEnabled(false);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(8, 4, 8, 4);
+  layout->setSpacing(4);
+  layout->addWidget(icon_);
+  layout->addSpacing(4);
+  layout->addWidget(title_);
+  layout->addStretch(1);
+  layout->addWidget(propertiesButton_);
+  layout->addWidget(menuButton_);
+  setVolume(nullptr);
+}
+
+void VolumeHeaderBar::setVolume(SourceInfo* volume) {
+  volume_ = Ref<SourceInfo>::share(volume);
+  properties_.reset();
+  const QIcon icon = volumeIcon(volume, this);
+  icon_->setPixmap(icon.pixmap(kIconSize, kIconSize, volume ? QIcon::Normal : QIcon::Disabled));
+  icon_->setEnabled(volume != nullptr);
+  title_->setText(QString::fromStdString(volume ? volume->DisplayName() : resourceText(kNoVolumeText)));
+  propertiesButton_->setEnabled(volume != nullptr);
+  menuButton_->setEnabled(volume != nullptr);
+}
+
+const VolumeProperties& VolumeHeaderBar::properties() {
+  if (!properties_)
+    properties_ = volumeProperties(volume_->DisplayName(), volume_->Kind(), probeVolumeFacts(*volume_));
+  return *properties_;
+}
+
+QWidget* VolumeHeaderBar::showProperties() {
+  if (!volume_) return nullptr;
+  const VolumeProperties& p = properties();
+  auto* popup = new QFrame(this, Qt::Popup);
+  popup->setObjectName("volumeProperties");
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  popup->setFrameShape(QFrame::StyledPanel);
+  auto* form = new QFormLayout(popup);
+  addRow(form, tr("Name:"), p.name, "name");
+  addRow(form, tr("Total size:"), p.totalSize, "totalSize");
+  addRow(form, tr("Sector size:"), p.sectorSize, "sectorSize");
+  addRow(form, tr("Cluster size:"), p.clusterSize, "clusterSize");
+  addRow(form, tr("File system:"), p.fileSystem, "fileSystem");
+  popup->move(title_->mapToGlobal(title_->rect().bottomRight() + QPoint(kPopupOffset, kPopupOffset)));
+  popup->show();
+  return popup;
+}
+
+void VolumeHeaderBar::showMenu() {
+  if (!volume_) return;
+  const int x = std::max(0, title_->x() - kMenuLeftOfTitle);
+  menu_->popup(mapToGlobal(QPoint(x, title_->geometry().bottom())));
+}
+
+}  // namespace bravik::ui
