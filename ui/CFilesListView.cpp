@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ constexpr int kMaxStoredWidth = 10000;
 constexpr int kTypeAheadMs = 500;
 // Sub-folders of one folder taken into the list.
 constexpr int kMaxFolderRows = 1 << 24;
-constexpr std::uint32_t kRecoverText = 61251;
+// The recover command; its menu text is kept under its number.
+constexpr std::uint32_t kRecoverCommand = 32778;
 constexpr int kMenuOffset = 5;
 
 std::uint32_t folderIdOf(const TreeWindow& tree, TreeItem item) {
@@ -158,7 +160,8 @@ void CFilesListView::fillFolder(TreeItem item) {
       rows.push_back(folderRow(entry.item, entry.text, entry.image, entry.folder.get()));
     if (folder)
       for (const FileItem& file : folder->files())
-        if (!file.hiddenByFilter) rows.push_back(fileRow(file, static_cast<std::int32_t>(folderId)));
+        if (!file.hiddenByFilter)
+          rows.push_back(fileRow(file, static_cast<std::int32_t>(folderId)));
   }
   s.model->setRows(std::move(rows));
 }
@@ -275,7 +278,8 @@ void CFilesListView::setPendingSelection(const std::string& text, bool wholeWord
 void CFilesListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTreeView::currentChanged(current, previous);
   const FileListModel& model = *state_->model;
-  if (current.isValid() && current.row() < model.rowCount() && !model.row(current.row()).isFolder()) {
+  const bool onRow = current.isValid() && current.row() < model.rowCount();
+  if (onRow && !model.row(current.row()).isFolder()) {
     const ListRow& row = model.row(current.row());
     emit focusedFileChanged(static_cast<std::uint32_t>(row.folderId), row.fileId);
   } else {
@@ -312,9 +316,10 @@ void CFilesListView::applyColumns() {
   }
   // The stored order is a permutation of 0..count-1 (ListColumnState checks it).
   if (layout.columnCount == kColumnCount)
-    for (int visual = 0; visual < kColumnCount; ++visual)
-      header()->moveSection(header()->visualIndex(layout.columnOrder[static_cast<std::size_t>(visual)]),
-                            visual);
+    for (int visual = 0; visual < kColumnCount; ++visual) {
+      const int logical = layout.columnOrder[static_cast<std::size_t>(visual)];
+      header()->moveSection(header()->visualIndex(logical), visual);
+    }
   if (layout.sortColumn >= 0 && layout.sortColumn < kColumnCount)
     sortRows(layout.sortColumn, layout.sortOrder);
 }
@@ -422,7 +427,10 @@ void CFilesListView::contextMenuEvent(QContextMenuEvent* event) {
   const std::vector<int> rows = selectedRowNumbers();
   if (rows.empty()) return;
   QMenu menu(this);
-  QAction* recover = menu.addAction(QString::fromStdString(resourceText(kRecoverText)));
+  QAction* recover =
+      menu.addAction(QIcon::fromTheme(QStringLiteral("document-save"),
+                                      style()->standardIcon(QStyle::SP_DialogSaveButton)),
+                     QString::fromStdString(resourceText(kRecoverCommand)));
   recover->setEnabled(!(s.context.recoveryRunning && s.context.recoveryRunning()));
   connect(recover, &QAction::triggered, this, &CFilesListView::recoverRequested);
   if (s.context.infoMode && rows.size() == 1) {

@@ -62,9 +62,11 @@ class CFilesListView : public QTreeView {
 
   // Search by name: selects the next matching file after the focused row, skipping sub-folders
   // and, with `deletedOnly`, files that are not deleted. False when none follows.
-  bool selectNextMatching(const std::string& text, bool wholeWord, bool matchCase, bool deletedOnly);
+  bool selectNextMatching(const std::string& text, bool wholeWord, bool matchCase,
+                          bool deletedOnly);
   // Used once by the next showFolder that changes the folder.
-  void setPendingSelection(const std::string& text, bool wholeWord, bool matchCase, bool deletedOnly);
+  void setPendingSelection(const std::string& text, bool wholeWord, bool matchCase,
+                           bool deletedOnly);
 
   // Stores the column layout in the GuiStateStore.
   void saveColumns();

@@ -36,8 +36,8 @@ int fileTypeIndex(const std::string& name) {
   const std::lock_guard guard(types.lock);
   if (const auto found = types.byExtension.constFind(extension); found != types.byExtension.cend())
     return found.value();
-  const QMimeType type =
-      QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension,
+                                                         QMimeDatabase::MatchExtension);
   int index = kTypeUnknown;
   if (type.isValid() && !type.isDefault() && !type.comment().isEmpty()) {
     index = static_cast<int>(types.texts.size());

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <utility>
@@ -103,6 +107,31 @@ class CFilesListViewTest : public ::testing::Test {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
   void typeKey(char key) { QTest::keyClick(&view, key); }
+  void selectRows(std::initializer_list<int> rows) {
+    view.clearSelection();
+    for (int row : rows)
+      view.selectionModel()->select(view.model()->index(row, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  // Opens the context menu from the keyboard and returns its entries (text, enabled); with
+  // `trigger`, the entry of that text is chosen.
+  std::vector<std::pair<QString, bool>> contextMenu(const QString& trigger = QString()) {
+    std::vector<std::pair<QString, bool>> entries;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        entries.emplace_back(action->text(), action->isEnabled());
+        if (action->text() == trigger) action->trigger();
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                            view.mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&view, &event);
+    QCoreApplication::processEvents();  // the check runs even when no menu opened
+    return entries;
+  }
 
   HeadlessTreeWindow tree;
   FolderMap folders;
@@ -308,6 +337,44 @@ TEST_F(CFilesListViewTest, SelectedEntriesAndTheFocusedFile) {
   EXPECT_EQ(view.shownFolder(), 0u);
   EXPECT_EQ(view.model()->rowCount(), 0);
   EXPECT_EQ(focusSpy.back(), (QList<QVariant>{0u, 0u}));
+}
+
+TEST_F(CFilesListViewTest, ContextMenuOffersRecoverAndInInfoModeTheFileLog) {
+  ListContext context;
+  context.tree = &tree;
+  context.folders = &folders;
+  context.treeLock = &treeLock;
+  context.recoveryRunning = [this] { return recoveryRunning; };
+  context.infoMode = true;
+  view.bind(context);
+  view.show();
+  view.showFolder(root, 0);
+  QSignalSpy recoverSpy(&view, &CFilesListView::recoverRequested);
+  QSignalSpy logSpy(&view, &CFilesListView::logFileInfoRequested);
+  const QString recover = resource(32778);
+  const QString logInfo = "Log file info...";
+
+  EXPECT_TRUE(contextMenu().empty());  // nothing selected: no menu
+
+  selectRows({2});  // b.txt, 5000 bytes
+  using Entries = std::vector<std::pair<QString, bool>>;
+  EXPECT_EQ(contextMenu(logInfo), (Entries{{recover, true}, {logInfo, true}}));
+  ASSERT_EQ(logSpy.count(), 1);
+  EXPECT_EQ(logSpy.front(), (QList<QVariant>{kRootId, 1u}));
+
+  recoveryRunning = true;
+  EXPECT_EQ(contextMenu(), (Entries{{recover, false}, {logInfo, true}}));
+  recoveryRunning = false;
+  // A folder, two rows, or an empty file: no log entry.
+  for (const auto& rows : {std::initializer_list<int>{0}, {2, 3}}) {
+    selectRows(rows);
+    EXPECT_EQ(contextMenu(recover), (Entries{{recover, true}}));
+  }
+  addFile(kRootId, 60, "empty", 0, true, ChanceGood);
+  view.showFolder(root, 0);
+  selectRows({6});
+  EXPECT_EQ(contextMenu(), (Entries{{recover, true}}));
+  EXPECT_EQ(recoverSpy.count(), 2);
 }
 
 TEST_F(CFilesListViewTest, TypeAheadFindsRowsByPrefix) {
