@@ -1,6 +1,6 @@
 #pragma once
 // The writer of an encrypted file's raw stream (the backup form of an encrypted file: its
-// encrypted data and key metadata as one stream, see fs/ntfs/EfsRawStream.h).
+// encrypted data and key metadata as one stream, produced by the file system's analyser).
 //
 // Linux has no system interface that turns such a stream back into an encrypted file, so the
 // stream is always written as a backup file: the output path with ".$efs" appended, created
