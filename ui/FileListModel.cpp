@@ -59,6 +59,7 @@ QString FileListModel::cellText(ListRow& row, int column) const {
     case NameColumn:
       return row.displayName;
     case SizeColumn:
+      makeTexts(row);
       return row.sizeText;
     case TypeColumn:
       resolveType(row);
@@ -66,8 +67,10 @@ QString FileListModel::cellText(ListRow& row, int column) const {
     case ChanceColumn:
       return chanceText(row);
     case ModifiedColumn:
+      makeTexts(row);
       return row.modificationText;
     case CreatedColumn:
+      makeTexts(row);
       return row.creationText;
     default:
       return {};
@@ -111,7 +114,8 @@ bool FileListModel::ascending(const ListRow& a, const ListRow& b) const {
     case SizeColumn:
       return a.size < b.size;
     case TypeColumn:
-      return fileTypeText(a.typeIndex).compare(fileTypeText(b.typeIndex), Qt::CaseInsensitive) < 0;
+      return a.typeIndex != b.typeIndex &&
+             fileTypeText(a.typeIndex).compare(fileTypeText(b.typeIndex), Qt::CaseInsensitive) < 0;
     case ChanceColumn:
       return a.chance < b.chance;
     case ModifiedColumn:

@@ -1,8 +1,8 @@
 #pragma once
 // The rows of the file list in the order shown: sub-folders before files, then by the sort
 // column, ascending or descending; rows that compare equal keep the order they came in. New rows
-// go straight to their sorted place. Cells that cost a lookup (the type text, an unknown
-// recovery chance) are filled when first needed.
+// go straight to their sorted place. Cells that cost work (the size and time texts, the type
+// text, an unknown recovery chance) are filled when first needed.
 #include <QAbstractTableModel>
 
 #include <cstdint>
@@ -60,7 +60,7 @@ class FileListModel : public QAbstractTableModel {
   bool ascending(const ListRow& a, const ListRow& b) const;
   bool comesBefore(const ListRow& a, const ListRow& b) const;
 
-  // Mutable: showing a cell may fill the row's type index and chance.
+  // Mutable: showing a cell may fill the row's texts, type index and chance.
   mutable std::vector<ListRow> rows_;
   ChanceSource chanceSource_;
   int sortColumn_ = kNoSortColumn;

@@ -34,6 +34,16 @@ QString fileTimeText(std::uint64_t fileTime) {
   return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms), QLocale::ShortFormat);
 }
 
+void makeTexts(ListRow& row) {
+  if (row.textsMade) return;
+  if (row.hasTimes) {
+    row.modificationText = fileTimeText(row.modification);
+    row.creationText = fileTimeText(row.creation);
+  }
+  if (!row.isFolder()) row.sizeText = utf8(sizeText2(static_cast<double>(row.size)));
+  row.textsMade = true;
+}
+
 ListRow fileRow(const FileItem& file, std::int32_t folderId) {
   ListRow row;
   row.folderId = folderId;
@@ -41,11 +51,9 @@ ListRow fileRow(const FileItem& file, std::int32_t folderId) {
   row.displayName = utf8(file.name);
   row.icon = file.deleted ? ImageDeletedLike2 : 0;
   row.modification = file.modification;
-  row.modificationText = fileTimeText(file.modification);
   row.creation = file.creation;
-  row.creationText = fileTimeText(file.creation);
+  row.hasTimes = true;
   row.size = file.size;
-  row.sizeText = utf8(sizeText2(static_cast<double>(file.size)));
   row.fileId = file.id;
   row.chance = file.chance;
   return row;
@@ -58,9 +66,8 @@ ListRow folderRow(TreeItem item, const std::string& text, int image, const Folde
   row.icon = image;
   if (folder) {
     row.modification = folder->modification;
-    row.modificationText = fileTimeText(folder->modification);
     row.creation = folder->creation;
-    row.creationText = fileTimeText(folder->creation);
+    row.hasTimes = true;
   }
   row.folderItem = item;
   row.chance = ChanceNone;

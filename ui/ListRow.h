@@ -22,11 +22,14 @@ struct ListRow {
   QString displayName;         // the same, for showing and comparing
   int icon = 0;                // sub-folders: the tree image; files: 2 deleted, else 0
   std::uint64_t modification = 0;  // FILETIME
+  std::uint64_t creation = 0;      // FILETIME
+  bool hasTimes = false;           // false for a sub-folder missing from the folder map
+  std::uint64_t size = 0;          // bytes; 0 for sub-folders
+  // The texts of the size and the times, made when first shown (see makeTexts).
+  bool textsMade = false;
   QString modificationText;
-  std::uint64_t creation = 0;  // FILETIME
   QString creationText;
-  std::uint64_t size = 0;      // bytes; 0 for sub-folders
-  QString sizeText;            // empty for sub-folders
+  QString sizeText;                // empty for sub-folders
   TreeItem folderItem = 0;     // the sub-folder's tree item; 0 for a file
   std::uint32_t fileId = 0;    // a file's id in its folder
   std::int32_t chance = ChanceNone;
@@ -40,6 +43,8 @@ ListRow fileRow(const FileItem& file, std::int32_t folderId);
 // The row of the sub-folder shown by tree item `item`, with the times of `folder` (null: none
 // known). The caller holds the TreeLock shared when `folder` is given.
 ListRow folderRow(TreeItem item, const std::string& text, int image, const FolderItem* folder);
+// Fills the row's size and time texts unless it has them already.
+void makeTexts(ListRow& row);
 // A FILETIME as the user's locale writes a short date and time, in local time.
 QString fileTimeText(std::uint64_t fileTime);
 
