@@ -307,6 +307,14 @@ TEST_F(CFilesListViewTest, EnterActivatesTheFocusedRow) {
   EXPECT_EQ(entries[0].fileId, 2u);
   EXPECT_EQ(entries[0].fileName, "a.png");
   EXPECT_EQ(folderSpy.count(), 1);
+
+  // A double click activates the row under the mouse.
+  view.resize(600, 300);
+  view.show();
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                     view.visualRect(view.model()->index(0, 0)).center());
+  ASSERT_EQ(folderSpy.count(), 2);
+  EXPECT_EQ(folderSpy.back().front().value<TreeItem>(), docs);
 }
 
 TEST_F(CFilesListViewTest, SelectedEntriesAndTheFocusedFile) {
