@@ -95,7 +95,9 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
   std::string text = tree.itemText(item);
   if (text.empty() || depth > kMaxTreeDepth) return false;
   if (parentPath.size() + text.size() > kMaxOutputPath) {
+    // Nothing below the folder can be written: that counts as a failed recovery.
     job.report().addResourceLine(ReportLineKind::Error, kPathTooLongText, {parentPath + text});
+    job.countFailure();
     return false;
   }
   std::string folderPath = parentPath;

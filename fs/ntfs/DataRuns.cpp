@@ -71,7 +71,7 @@ bool decodeRuns(const std::uint8_t* bytes, std::size_t size, std::uint64_t first
 }
 
 bool unitAt(const std::vector<DataRun>& runs, std::uint64_t firstVcn, std::uint64_t vcn,
-            CompressionUnit& unit) {
+            CompressionUnit& unit, bool compressible) {
   if (vcn < firstVcn) return false;
   unit = CompressionUnit{};
   unit.firstVcn = firstVcn + (vcn - firstVcn) / kUnitClusters * kUnitClusters;
@@ -96,7 +96,7 @@ bool unitAt(const std::vector<DataRun>& runs, std::uint64_t firstVcn, std::uint6
     unit.lcns[i] = lcn;
     if (i == kUnitClusters - 1) lastSparse = sparse;
   }
-  if (lastSparse) {
+  if (lastSparse && compressible) {
     unit.kind = CompressionUnit::Compressed;
     std::int64_t data[kUnitClusters];
     std::uint32_t count = 0;

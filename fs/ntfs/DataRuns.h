@@ -9,7 +9,8 @@
 //
 // The attribute's clusters are cut into units of 16 clusters from its first VCN. A unit whose
 // first cluster is sparse is sparse; one that starts with data and whose last cluster is sparse
-// holds LZNT1-compressed data in its data clusters; any other unit is plain.
+// holds LZNT1-compressed data in its data clusters (unless the attribute cannot hold compressed
+// units: then it is plain); any other unit is plain.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,8 +50,9 @@ struct CompressionUnit {
 };
 
 // The unit of `runs` (which start at `firstVcn`) that holds `vcn`. False when no run covers the
-// unit's first cluster.
+// unit's first cluster. `compressible` false: the attribute is sparse and not compressed, so
+// no unit is compressed.
 bool unitAt(const std::vector<DataRun>& runs, std::uint64_t firstVcn, std::uint64_t vcn,
-            CompressionUnit& unit);
+            CompressionUnit& unit, bool compressible = true);
 
 }  // namespace bravik::ntfs

@@ -50,6 +50,13 @@ std::uint64_t Attribute::firstVcn() const { return length < 24 ? 0 : le64(bytes 
 std::uint64_t Attribute::lastVcn() const { return length < 32 ? 0 : le64(bytes + 24); }
 std::uint64_t Attribute::allocatedSize() const { return length < 48 ? 0 : le64(bytes + 40); }
 std::uint64_t Attribute::dataSize() const { return length < 56 ? 0 : le64(bytes + 48); }
+std::uint64_t Attribute::initializedSize() const { return length < 64 ? dataSize() : le64(bytes + 56); }
+std::uint16_t Attribute::flags() const { return length < 14 ? 0 : le16(bytes + 12); }
+
+bool Attribute::mayHoldCompressedUnits() const {
+  const std::uint16_t f = flags();
+  return (f & kAttrCompressed) != 0 || (f & kAttrSparse) == 0;
+}
 
 bool Attribute::runs(std::vector<DataRun>& out) const {
   out.clear();
@@ -356,7 +363,8 @@ bool FileRecord::mapInAttribute(const Attribute& attribute, std::uint64_t vcn,
   }
   const std::vector<DataRun>& runs = cached->second;
   CompressionUnit unit;
-  if (runs.empty() || !unitAt(runs, attribute.firstVcn(), vcn, unit)) return false;
+  if (runs.empty() || !unitAt(runs, attribute.firstVcn(), vcn, unit, attribute.mayHoldCompressedUnits()))
+    return false;
   mapping = VcnMapping{};
   mapping.unitPosition = static_cast<std::uint32_t>(vcn - unit.firstVcn);
   switch (unit.kind) {

@@ -49,6 +49,13 @@ struct Attribute {
   std::uint64_t lastVcn() const;
   std::uint64_t allocatedSize() const;
   std::uint64_t dataSize() const;
+  // Bytes of the data the file system has written; those from here to the data size read as
+  // zeros whatever their clusters hold. Meaningful in the part that starts at VCN 0.
+  std::uint64_t initializedSize() const;
+  std::uint16_t flags() const;
+  // False for an attribute marked sparse and not compressed: a unit of it that starts with data
+  // and ends in a sparse run is plain data followed by zeros, not LZNT1 data.
+  bool mayHoldCompressedUnits() const;
   // Decodes the run list; false when there is none or it is unusable.
   bool runs(std::vector<DataRun>& out) const;
   // True when the attribute's name equals `wanted` (null: the unnamed attribute).

@@ -113,10 +113,20 @@ std::uint32_t FileRecord::readData(std::uint32_t type, AttrName name, std::uint8
   const std::uint32_t clusterBytes = analyser_.bytesPerCluster();
   if (clusterBytes == 0) return 0;
   cache_.bytes.resize(clusterBytes);
+  // Past the initialised size the data reads as zeros, without a look at its clusters.
+  const std::uint64_t initialized =
+      attribute && attribute.firstVcn() == 0 ? attribute.initializedSize() : UINT64_MAX;
   std::uint32_t copied = 0;
   while (copied < length) {
     const std::uint64_t position = offset + copied;
     const std::uint64_t vcn = position / clusterBytes;
+    const auto within = static_cast<std::uint32_t>(position % clusterBytes);
+    const std::uint32_t take = std::min(clusterBytes - within, length - copied);
+    if (position >= initialized) {
+      std::memset(buffer + copied, 0, take);
+      copied += take;
+      continue;
+    }
     const bool hit = cache_.valid && cache_.vcn == vcn && cache_.type == type &&
                      cache_.named == (name != nullptr) && (!name || cache_.name == *name);
     if (!hit) {
@@ -128,9 +138,11 @@ std::uint32_t FileRecord::readData(std::uint32_t type, AttrName name, std::uint8
       cache_.vcn = vcn;
       cache_.valid = true;
     }
-    const auto within = static_cast<std::uint32_t>(position % clusterBytes);
-    const std::uint32_t take = std::min(clusterBytes - within, length - copied);
     std::memcpy(buffer + copied, cache_.bytes.data() + within, take);
+    if (position + take > initialized) {
+      const auto valid = static_cast<std::size_t>(initialized - position);
+      std::memset(buffer + copied + valid, 0, take - valid);
+    }
     copied += take;
   }
   return copied;

@@ -21,6 +21,10 @@ enum AttributeType : std::uint32_t {
 // File record header flags.
 inline constexpr std::uint16_t kRecordInUse = 0x0001;
 inline constexpr std::uint16_t kRecordIsDirectory = 0x0002;
+// Non-resident attribute flags: compressed data (LZNT1 units) and sparse data (runs without
+// clusters that read as zeros).
+inline constexpr std::uint16_t kAttrCompressed = 0x0001;
+inline constexpr std::uint16_t kAttrSparse = 0x8000;
 // $FILE_NAME flags.
 inline constexpr std::uint32_t kNameIsDirectory = 0x10000000;
 inline constexpr std::uint32_t kNameSkipped = 0x40;

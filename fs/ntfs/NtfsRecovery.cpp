@@ -100,6 +100,8 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
   std::vector<std::uint8_t> buffer(kUnitClusters * clusterBytes);
   std::uint64_t written = 0;
   std::uint32_t units = 0;
+  // Bytes past the initialised size are zeros whatever their clusters hold.
+  const std::uint64_t initialized = parts.front().firstVcn() == 0 ? parts.front().initializedSize() : size;
   auto write = [&](const std::uint8_t* from, std::size_t count) {
     const ResultCode error = file.write(std::string_view(reinterpret_cast<const char*>(from), count));
     if (failed(error) && report) report->addSystemError(error);
@@ -123,13 +125,13 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
     for (std::uint64_t vcn = part.firstVcn(); vcn < end && written < size;) {
       if (job && job->cancelled()) return true;
       CompressionUnit unit;
-      if (!unitAt(runs, part.firstVcn(), vcn, unit)) break;
+      if (!unitAt(runs, part.firstVcn(), vcn, unit, part.mayHoldCompressedUnits())) break;
       const std::size_t skip = static_cast<std::size_t>(vcn - unit.firstVcn) * clusterBytes;
       // A part holds only its own clusters, even when its last unit is cut short.
       const std::uint64_t unitEnd = std::min(
           unit.firstVcn + kUnitClusters * (unit.kind == CompressionUnit::Sparse ? unit.sparseUnits : 1), end);
       std::uint64_t want = std::min<std::uint64_t>((unitEnd - vcn) * clusterBytes, size - written);
-      if (unit.kind == CompressionUnit::Sparse) {
+      if (unit.kind == CompressionUnit::Sparse || written >= initialized) {
         std::fill(buffer.begin(), buffer.end(), 0);
         while (want > 0) {
           const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(want, buffer.size()));
@@ -138,6 +140,9 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
         }
       } else {
         if (failed(record.readUnit(unit, buffer.data(), report))) return false;
+        if (written + want > initialized)
+          std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(skip + (initialized - written)),
+                    buffer.begin() + static_cast<std::ptrdiff_t>(skip + want), 0);
         if (!write(buffer.data() + skip, static_cast<std::size_t>(want))) return false;
       }
       vcn = unitEnd;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <vector>
 
 namespace bravik::test {
 namespace {
@@ -13,11 +14,8 @@ struct KnownFault {
   const char* fault;
 };
 
-const KnownFault kKnownFaults[] = {
-    {"ntfs-files", "Sparse/holes.bin",
-     "data runs between sparse runs, with an initialised size (265144) below the data size "
-     "(1 MiB): cat ends early at byte 0"},
-};
+// None at present: every file of the fixtures reads as icat and the manifests say.
+const std::vector<KnownFault> kKnownFaults;
 
 }  // namespace
 

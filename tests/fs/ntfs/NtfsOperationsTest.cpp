@@ -6,6 +6,7 @@
 
 #include "app/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
+#include "io/Endian.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 #include "tests/support/Fixtures.h"
@@ -211,6 +212,49 @@ TEST(NtfsAttributeList, DataSpreadOverExtensionRecordsReadsAsOneStream) {
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->size, 3000u);
   EXPECT_TRUE(listed->deleted);
+}
+
+// A sparse file as the file system leaves one: data clusters at the start of units that end in
+// sparse runs, and an initialised size that ends inside a cluster whose tail holds old bytes.
+TEST(NtfsSparseFile, DataBetweenHolesIsPlainAndZeroPastTheInitialisedSize) {
+  ASSERT_TRUE(resources().load());
+  constexpr std::uint64_t kInitialised = 16 * 1024 + 600;
+  constexpr std::uint64_t kSize = 32 * 1024;
+  NtfsVolumeBuilder volume;
+  std::vector<std::uint8_t> head(2048);
+  for (std::size_t i = 0; i < head.size(); ++i) head[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  volume.cluster(400, head);
+  volume.cluster(420, std::vector<std::uint8_t>(1024, 'q'));
+  std::vector<std::uint8_t> record =
+      RecordBuilder(0)
+          .fileName(5, u"holes.bin")
+          .nonResident(0x80, u"", 0, 31, encodeRuns({{2, 400}, {14, 0, true}, {1, 20}, {15, 0, true}}), kSize, kSize)
+          .build();
+  // The $DATA attribute follows the $FILE_NAME one, the first of the record.
+  const std::size_t data = 56 + le32(record.data() + 56 + 4);
+  ASSERT_EQ(le32(record.data() + data), AttrData);
+  putLe16(record.data() + data + 12, kAttrSparse);
+  putLe64(record.data() + data + 56, kInitialised);
+  volume.record(20, record);
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+
+  std::vector<std::uint8_t> expected(kSize, 0);
+  std::copy(head.begin(), head.end(), expected.begin());
+  std::fill(expected.begin() + 16 * 1024, expected.begin() + kInitialised, 'q');
+
+  test::TempDir dir;
+  OperationReport report;
+  ASSERT_TRUE(v->analyser->recoverFile(inMft(20), kSize, (dir / "out").string(), false, nullptr, &report))
+      << report.text();
+  EXPECT_EQ(test::readFile(dir / "out"), expected) << "recovered";
+  auto reader = v->analyser->openStream(inMft(20), kSize, "", nullptr);
+  ASSERT_TRUE(reader);
+  std::vector<std::uint8_t> read(kSize, 0xEE);
+  // Pieces that start before the initialised size and end past it, and some wholly past it.
+  for (std::uint64_t at = 0; at < kSize; at += 1000)
+    ASSERT_EQ(reader->read(at, 1000, read.data() + at), std::min<std::uint64_t>(1000, kSize - at)) << at;
+  EXPECT_EQ(read, expected) << "read by the stream reader";
 }
 
 TEST(NtfsVolumeCheck, RatesByTheRecordsThatRead) {
