@@ -21,6 +21,11 @@ inline bool balloonMayPopUp(const SettingsStore& settings, std::uint32_t balloon
   return balloonState(settings, balloon) == BalloonState::NeverShown;
 }
 
+// A balloon shows on hover until it has been closed with the check box ticked.
+inline bool balloonMayShowOnHover(const SettingsStore& settings, std::uint32_t balloon) {
+  return balloonState(settings, balloon) != BalloonState::Suppressed;
+}
+
 // Records that `balloon` was closed (by its close button, by the program or by its window going
 // away): it joins cpdarrBaloons, and with `suppressTicked` also cpdarrBaloonsPopup. Numbers
 // already listed are not added twice.

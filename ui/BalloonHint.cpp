@@ -1,10 +1,12 @@
 #include "ui/BalloonHint.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -63,6 +65,17 @@ BalloonHint::BalloonHint(SettingsStore& settings, QWidget* owner)
   delay_.setSingleShot(true);
   delay_.setInterval(kPopUpDelayMs);
   connect(&delay_, &QTimer::timeout, this, &BalloonHint::showNow);
+  hover_.setSingleShot(true);
+  hover_.setInterval(kHoverDelayMs);
+  connect(&hover_, &QTimer::timeout, this, &BalloonHint::hoverTimeout);
+}
+
+void BalloonHint::attach(QWidget* target, std::uint32_t textId) {
+  if (hoverTarget_) hoverTarget_->removeEventFilter(this);
+  hoverTarget_ = target;
+  hoverTextId_ = textId;
+  hover_.stop();
+  if (target) target->installEventFilter(this);
 }
 
 bool BalloonHint::popUp(std::uint32_t textId, const QPoint& globalPoint) {
@@ -74,6 +87,56 @@ bool BalloonHint::popUp(std::uint32_t textId, const QPoint& globalPoint) {
   suppress_->setChecked(false);
   delay_.start();
   return true;
+}
+
+bool BalloonHint::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == hoverTarget_) watchTarget(event);
+  if (shownByHover_) watchAway(event);
+  return QWidget::eventFilter(watched, event);
+}
+
+// A mouse move over the target starts the rest timer; keys, clicks and leaving cancel it.
+void BalloonHint::watchTarget(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      // The timer runs from the last move farther than the slack, so it times a rest.
+      hoverLast_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      const bool rested = (hoverLast_ - hoverStart_).manhattanLength() < kHoverSlack;
+      if (!isVisible() && !delay_.isActive() && (!hover_.isActive() || !rested)) {
+        hoverStart_ = hoverLast_;
+        hover_.start();
+      }
+      break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Leave:
+      hover_.stop();
+      break;
+    default:
+      break;
+  }
+}
+
+void BalloonHint::hoverTimeout() {
+  if ((hoverLast_ - hoverStart_).manhattanLength() >= kHoverSlack) return;
+  if (!balloonMayShowOnHover(settings_, hoverTextId_)) return;
+  textId_ = hoverTextId_;
+  target_ = hoverLast_;
+  text_->setText(QString::fromStdString(resourceText(textId_)));
+  suppress_->setChecked(false);
+  shownByHover_ = true;
+  qApp->installEventFilter(this);  // to see the mouse leave, wherever it goes
+  showNow();
+}
+
+// A balloon shown by hovering hides when the mouse moves away from the point outside it.
+void BalloonHint::watchAway(QEvent* event) {
+  if (event->type() != QEvent::MouseMove || !isVisible()) return;
+  const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+  if (!frameGeometry().contains(at) && (at - target_).manhattanLength() > kHoverSlack) hideBalloon();
 }
 
 void BalloonHint::hideBalloon() {
@@ -133,6 +196,10 @@ void BalloonHint::paintEvent(QPaintEvent*) {
 
 void BalloonHint::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  if (shownByHover_) {
+    qApp->removeEventFilter(this);
+    shownByHover_ = false;
+  }
   if (textId_ != 0 && !event->spontaneous()) recordBalloonClosed(settings_, textId_, suppress_->isChecked());
 }
 

@@ -26,6 +26,7 @@ TEST(BalloonRules, StateFollowsTheTwoLists) {
     settings.setCpdarrBaloonsPopup(c.popup);
     EXPECT_EQ(balloonState(settings, kHint), c.want);
     EXPECT_EQ(balloonMayPopUp(settings, kHint), c.want == BalloonState::NeverShown);
+    EXPECT_EQ(balloonMayShowOnHover(settings, kHint), c.want != BalloonState::Suppressed);
   }
 }
 
