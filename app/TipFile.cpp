@@ -7,9 +7,7 @@ namespace bravik {
 namespace {
 
 // Blank lines (a carriage return starts a blank line written with CR LF) and comments.
-bool isCommentStart(char c) {
-  return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';';
-}
+bool isCommentStart(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';'; }
 
 }  // namespace
 

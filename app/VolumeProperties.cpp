@@ -53,13 +53,17 @@ std::string unitSizeText(std::uint32_t bytes) {
 
 std::string fileSystemName(std::uint32_t kind, std::int32_t variant) {
   switch (kind) {
-    case FsNtfs: return "NTFS";
+    case FsNtfs:
+      return "NTFS";
     case FsFat:
       return (variant == 12 || variant == 16 || variant == 32) ? formatText("FAT%d", {variant})
                                                                : "FAT";
-    case FsHfs: return variant == 2 ? "HFS+" : "HFS";
-    case FsRaw: return "RAW";
-    default: return "Unknown";
+    case FsHfs:
+      return variant == 2 ? "HFS+" : "HFS";
+    case FsRaw:
+      return "RAW";
+    default:
+      return "Unknown";
   }
 }
 

@@ -33,7 +33,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* program = new QLabel(this);
   program->setObjectName("1008");
   program->setTextFormat(Qt::PlainText);
-  program->setText(QString::fromStdString(resourceText(kProgramText)) + QString::fromLatin1(buildDate()));
+  program->setText(QString::fromStdString(resourceText(kProgramText)) +
+                   QString::fromLatin1(buildDate()));
 
   const QString address = QString::fromStdString(resourceText(kWebAddress));
   auto* web = new QLabel(this);

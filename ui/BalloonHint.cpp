@@ -38,7 +38,8 @@ BalloonHint::BalloonHint(SettingsStore& settings, QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint), settings_(settings) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
+  icon->setPixmap(
+      style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
   icon->setAlignment(Qt::AlignTop);
   text_ = new QLabel(this);
   text_->setWordWrap(true);
@@ -136,7 +137,8 @@ void BalloonHint::hoverTimeout() {
 void BalloonHint::watchAway(QEvent* event) {
   if (event->type() != QEvent::MouseMove || !isVisible()) return;
   const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-  if (!frameGeometry().contains(at) && (at - target_).manhattanLength() > kHoverSlack) hideBalloon();
+  if (!frameGeometry().contains(at) && (at - target_).manhattanLength() > kHoverSlack)
+    hideBalloon();
 }
 
 void BalloonHint::hideBalloon() {
@@ -150,7 +152,8 @@ void BalloonHint::showNow() {
   layout()->setContentsMargins(kSideMargin, kEndMargin, kSideMargin, kEndMargin);
   const QSize body = layout()->sizeHint();
   const QScreen* screen = QGuiApplication::screenAt(target_);
-  const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(1 << 14, 1 << 14));
+  const QRect area =
+      screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(1 << 14, 1 << 14));
   stemAtTop_ = target_.y() - body.height() - kStemHeight < area.top();
   const int x = std::clamp(target_.x() - body.width() + kStemInset, area.left(),
                            std::max(area.left(), area.right() - body.width()));
@@ -165,12 +168,14 @@ void BalloonHint::showNow() {
 }
 
 QPainterPath BalloonHint::outline() const {
-  const QRectF bodyRect = stemAtTop_ ? QRectF(0, kStemHeight, width() - 1, height() - kStemHeight - 1)
-                                     : QRectF(0, 0, width() - 1, height() - kStemHeight - 1);
+  const QRectF bodyRect = stemAtTop_
+                              ? QRectF(0, kStemHeight, width() - 1, height() - kStemHeight - 1)
+                              : QRectF(0, 0, width() - 1, height() - kStemHeight - 1);
   QPainterPath body;
   body.addRoundedRect(bodyRect, kCorner, kCorner);
   const qreal tipX = std::clamp<qreal>(mapFromGlobal(target_).x(), kCorner, width() - kCorner - 1);
-  const qreal footX = std::clamp<qreal>(tipX - kStemWidth, kCorner, width() - kCorner - kStemWidth - 1);
+  const qreal footX =
+      std::clamp<qreal>(tipX - kStemWidth, kCorner, width() - kCorner - kStemWidth - 1);
   const qreal footY = stemAtTop_ ? bodyRect.top() + 1 : bodyRect.bottom() - 1;
   const qreal tipY = stemAtTop_ ? 0 : height() - 1;
   QPainterPath stem;
@@ -200,7 +205,8 @@ void BalloonHint::hideEvent(QHideEvent* event) {
     qApp->removeEventFilter(this);
     shownByHover_ = false;
   }
-  if (textId_ != 0 && !event->spontaneous()) recordBalloonClosed(settings_, textId_, suppress_->isChecked());
+  if (textId_ != 0 && !event->spontaneous())
+    recordBalloonClosed(settings_, textId_, suppress_->isChecked());
 }
 
 }  // namespace bravik::ui

@@ -47,11 +47,11 @@ void HintPanel::setHints(bool deepAvailable, bool lostFilesPresent) {
 void HintPanel::rebuildLinks() {
   links_.clear();
   if (deepAvailable_)
-    links_.push_back({QString::fromStdString(resourceText(kDeepAnalysisText)),
-                      LinkAction::DeepAnalysis, {}});
+    links_.push_back(
+        {QString::fromStdString(resourceText(kDeepAnalysisText)), LinkAction::DeepAnalysis, {}});
   if (lostFilesPresent_)
-    links_.push_back({QString::fromStdString(resourceText(kLostFilesText)), LinkAction::LostFiles,
-                      {}});
+    links_.push_back(
+        {QString::fromStdString(resourceText(kLostFilesText)), LinkAction::LostFiles, {}});
   layoutLinks();
   update();
 }
@@ -144,7 +144,8 @@ void HintPanel::paintEvent(QPaintEvent*) {
   const QRect first = links_.front().rect;
   const QRect last = links_.back().rect;
   const int iconTop = (first.top() + last.bottom()) / 2 - kIconSize / 2;
-  const QPixmap icon = style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this)
+  const QPixmap icon = style()
+                           ->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this)
                            .pixmap(kIconSize, kIconSize);
   painter.drawPixmap(first.left() - kIconSpace + 4, iconTop, icon);
 }

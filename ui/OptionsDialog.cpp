@@ -50,7 +50,6 @@ void OptionsDialog::addBox(const char* id, const QString& text, bool checked) {
   box->setObjectName(QString::fromLatin1(id));
   box->setChecked(checked);
   page_->layout()->addWidget(box);
-
 }
 
 void OptionsDialog::accept() {

@@ -8,7 +8,6 @@
 //   1138 bPreviewUnknownAsText        1139 not officePreviewAllowed
 #include <QDialog>
 
-
 namespace bravik {
 class SettingsStore;
 }

@@ -27,7 +27,8 @@ TipsDialog::TipsDialog(SettingsStore& settings, const std::string& programDirect
     : QDialog(parent), settings_(settings) {
   setWindowTitle(tr("Tip of the Day"));
   auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
+  icon->setPixmap(
+      style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
   icon->setAlignment(Qt::AlignTop);
   auto* heading = new QLabel(tr("Did you know...?"), this);
   QFont bold = heading->font();

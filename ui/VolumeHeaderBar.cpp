@@ -73,10 +73,12 @@ VolumeHeaderBar::VolumeHeaderBar(QWidget* parent) : QWidget(parent) {
   bold.setPointSize(kTitlePoints);
   title_->setFont(bold);
 
-  propertiesButton_ = barButton("1121", themed("document-properties", QStyle::SP_FileDialogInfoView, this), this);
+  propertiesButton_ =
+      barButton("1121", themed("document-properties", QStyle::SP_FileDialogInfoView, this), this);
   propertiesButton_->setToolTip(tr("Properties"));
   connect(propertiesButton_, &QToolButton::clicked, this, [this] { showProperties(); });
-  menuButton_ = barButton("1122", themed("open-menu", QStyle::SP_ToolBarVerticalExtensionButton, this), this);
+  menuButton_ =
+      barButton("1122", themed("open-menu", QStyle::SP_ToolBarVerticalExtensionButton, this), this);
   menuButton_->setToolTip(tr("Drive commands"));
   connect(menuButton_, &QToolButton::clicked, this, &VolumeHeaderBar::showMenu);
 
@@ -105,14 +107,16 @@ void VolumeHeaderBar::setVolume(SourceInfo* volume) {
   const QIcon icon = volumeIcon(volume, this);
   icon_->setPixmap(icon.pixmap(kIconSize, kIconSize, volume ? QIcon::Normal : QIcon::Disabled));
   icon_->setEnabled(volume != nullptr);
-  title_->setText(QString::fromStdString(volume ? volume->DisplayName() : resourceText(kNoVolumeText)));
+  title_->setText(
+      QString::fromStdString(volume ? volume->DisplayName() : resourceText(kNoVolumeText)));
   propertiesButton_->setEnabled(volume != nullptr);
   menuButton_->setEnabled(volume != nullptr);
 }
 
 const VolumeProperties& VolumeHeaderBar::properties() {
   if (!properties_)
-    properties_ = volumeProperties(volume_->DisplayName(), volume_->Kind(), probeVolumeFacts(*volume_));
+    properties_ =
+        volumeProperties(volume_->DisplayName(), volume_->Kind(), probeVolumeFacts(*volume_));
   return *properties_;
 }
 
@@ -129,7 +133,8 @@ QWidget* VolumeHeaderBar::showProperties() {
   addRow(form, tr("Sector size:"), p.sectorSize, "sectorSize");
   addRow(form, tr("Cluster size:"), p.clusterSize, "clusterSize");
   addRow(form, tr("File system:"), p.fileSystem, "fileSystem");
-  popup->move(title_->mapToGlobal(title_->rect().bottomRight() + QPoint(kPopupOffset, kPopupOffset)));
+  popup->move(
+      title_->mapToGlobal(title_->rect().bottomRight() + QPoint(kPopupOffset, kPopupOffset)));
   popup->show();
   return popup;
 }

@@ -16,8 +16,9 @@ TEST(SupportMailUrl, EncodesEverythingButUnreservedCharacters) {
 TEST(SupportMailUrl, NamesTheBuildAndTheSystem) {
   ASSERT_TRUE(resources().load());
   const std::string url = supportMailUrl("Dec 13 2026", "Debian 12 & co");
-  EXPECT_EQ(url, "mailto:support@bravik.example?subject=" + percentEncoded(resourceText(61320)) +
-                     "&body=Build%20Date%20Dec%2013%202026%0D%0AOS%3A%20Debian%2012%20%26%20co%0D%0A");
+  EXPECT_EQ(url,
+            "mailto:support@bravik.example?subject=" + percentEncoded(resourceText(61320)) +
+                "&body=Build%20Date%20Dec%2013%202026%0D%0AOS%3A%20Debian%2012%20%26%20co%0D%0A");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ TEST(VolumeProperties, SectorAndClusterSizes) {
     std::uint32_t bytes;
     const char* want;
   } cases[] = {
-      {0, "0 bytes"},     {512, "512 bytes"}, {1023, "1023 bytes"}, {1024, "1KB"},
-      {4096, "4KB"},      {65536, "64KB"},    {1536, "1.5KB"},      {2560, "2.5KB"},
+      {0, "0 bytes"}, {512, "512 bytes"}, {1023, "1023 bytes"}, {1024, "1KB"},
+      {4096, "4KB"},  {65536, "64KB"},    {1536, "1.5KB"},      {2560, "2.5KB"},
   };
   for (const auto& c : cases) EXPECT_EQ(unitSizeText(c.bytes), c.want) << c.bytes;
 }
@@ -25,9 +25,9 @@ TEST(VolumeProperties, FileSystemNames) {
     std::int32_t variant;
     const char* want;
   } cases[] = {
-      {FsNtfs, 0, "NTFS"},   {FsFat, 0, "FAT"},    {FsFat, 12, "FAT12"},  {FsFat, 16, "FAT16"},
-      {FsFat, 32, "FAT32"},  {FsFat, 7, "FAT"},    {FsHfs, 0, "HFS"},     {FsHfs, 1, "HFS"},
-      {FsHfs, 2, "HFS+"},    {FsRaw, 0, "RAW"},    {FsUnknown, 0, "Unknown"}, {9, 2, "Unknown"},
+      {FsNtfs, 0, "NTFS"},  {FsFat, 0, "FAT"}, {FsFat, 12, "FAT12"},      {FsFat, 16, "FAT16"},
+      {FsFat, 32, "FAT32"}, {FsFat, 7, "FAT"}, {FsHfs, 0, "HFS"},         {FsHfs, 1, "HFS"},
+      {FsHfs, 2, "HFS+"},   {FsRaw, 0, "RAW"}, {FsUnknown, 0, "Unknown"}, {9, 2, "Unknown"},
   };
   for (const auto& c : cases) EXPECT_EQ(fileSystemName(c.kind, c.variant), c.want);
 }
@@ -38,7 +38,8 @@ TEST(VolumeProperties, ShortNames) {
     SourceKind kind;
     const char* want;
   } cases[] = {
-      {"NTFS partition [1.0MB - 2.0MB] (1.0MB)", SourceKind::Partition, "NTFS partition [1.0MB - 2.0MB]"},
+      {"NTFS partition [1.0MB - 2.0MB] (1.0MB)", SourceKind::Partition,
+       "NTFS partition [1.0MB - 2.0MB]"},
       {"no bracket", SourceKind::Partition, "no bracket"},
       {"Disk 0: ST3200: 186.3GB", SourceKind::Disk, "Disk 0"},
       {"a:b:c:d", SourceKind::Disk, "a:b"},
