@@ -78,8 +78,7 @@ void OperationReport::show() {
   }
   // Shown outside the lock: workers may go on adding lines while the user reads.
   if (!shown.empty())
-    prompter().messageBox(shown, resourceText(kCaptionText), MessageIcon::Warning,
-                          MessageButtons::Ok);
+    prompter().showReport(shown, resourceText(kCaptionText));
 }
 
 void OperationReport::clear() {

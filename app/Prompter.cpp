@@ -18,6 +18,10 @@ Prompter& prompter() {
 
 void setPrompter(Prompter* p) { installed.store(p); }
 
+void Prompter::showReport(const std::string& text, const std::string& caption) {
+  messageBox(text, caption, MessageIcon::Warning, MessageButtons::Ok);
+}
+
 FileExistsAnswer Prompter::fileExists(const std::string&) { return FileExistsAnswer::Skip; }
 
 NameRepairAnswer Prompter::repairName(const std::string&, NameRepair& result) {

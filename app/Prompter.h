@@ -29,6 +29,9 @@ class Prompter {
   // Shows `text` with `caption`; returns the button the user chose.
   virtual PromptAnswer messageBox(const std::string& text, const std::string& caption,
                                   MessageIcon icon, MessageButtons buttons) = 0;
+  // Shows the lines of an operation report (warnings and errors of one piece of work). Without
+  // a dialog of its own the report is a warning message box.
+  virtual void showReport(const std::string& text, const std::string& caption);
   // Shows `text` (the path that exists, in its message) and returns the choice. Without a
   // user to ask the file is skipped.
   virtual FileExistsAnswer fileExists(const std::string& text);

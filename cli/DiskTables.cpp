@@ -1,8 +1,8 @@
 #include "cli/DiskTables.h"
 
 #include "app/ShowResultCode.h"
-#include "io/DiskSource.h"
-#include "partitions/PartitionTableScan.h"
+#include "io/SectorSource.h"
+#include "partitions/DiskPartitionList.h"
 
 namespace bravik::cli {
 
@@ -13,21 +13,20 @@ std::string openFailureMessage(const std::string& what, ResultCode error) {
 }
 
 bool listPartitions(DiskInfo& disk, std::uint32_t scanFlags, std::string& error) {
-  Ref<SectorSource> source = disk.CreateSource();
-  auto& diskSource = static_cast<DiskSource&>(*source);
-  if (!diskSource.Open(true)) {
-    error = openFailureMessage(disk.DisplayName(), diskSource.LastOpenError());
-    return false;
+  {
+    // Whether the disk opens at all, so that its failure gets the open message.
+    Ref<SectorSource> source = disk.CreateSource();
+    if (!source->Open(true)) {
+      error = openFailureMessage(disk.DisplayName(), source->LastOpenError());
+      return false;
+    }
+    source->Close();
   }
-  TableScanOptions options;
-  options.flags = scanFlags;
-  const ResultCode result = ScanTables(diskSource, disk, options);
-  diskSource.Close();
+  const ResultCode result = listDiskPartitions(disk, scanFlags);
   if (failed(result)) {
     error = disk.DisplayName() + ": " + resultCodeText(result);
     return false;
   }
-  disk.SortFound();
   return true;
 }
 

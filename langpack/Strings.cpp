@@ -10,6 +10,34 @@ namespace langpack {
 
 // Sorted by number; LangpackString searches it by bisection.
 const StringEntry kStrings[] = {
+    // Main window: menu and toolbar commands, by command number
+    {32771, "&Analyse"},
+    {32772, "S&top"},
+    {32778, "&Recover..."},
+    {32784, "&Tips..."},
+    {32786, "&Web Page"},
+    {32787, "&Search by Name..."},
+    {32788, "Find &Next"},
+    {32793, "&Open Disk Image..."},
+    {32794, "&Create Disk Image..."},
+    {32796, "Search Lost &Partitions..."},
+    {32799, "Support &Mail"},
+    {32802, "&Options..."},
+    {32810, "&Deep Analysis"},
+    {32815, "Advanced &Filter..."},
+    {32817, "Go to &Lost Files"},
+    {32818, "Sa&ve Session..."},
+    {32819, "&Load Session..."},
+    {32821, "Folder &Tree"},
+    {32822, "File &List"},
+    {32824, "Select &Drive..."},
+    {32827, "Save Partitions File..."},
+    {32828, "Load Partitions File..."},
+    {32829, "Show &Preview"},
+    {32830, "Preview &Inside the Window"},
+    {57664, "&About Bravik..."},
+    {57665, "E&xit"},
+    {57667, "&Help Contents"},
     // Recovery: file-exists prompt (the output path), output folder checks, name repair
     {61204, "The file %s already exists.\nWhat do you want to do?"},
     {61205, "The output folder is on the same drive as the files you are recovering. Writing "
@@ -348,6 +376,11 @@ const StringEntry kStrings[] = {
     // Hint balloon: suppress check box and close button
     {61652, "Don't show this again"},
     {61653, "Close"},
+    // Main window: menu titles
+    {61700, "&File"},
+    {61701, "&Actions"},
+    {61702, "&View"},
+    {61703, "&Help"},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

@@ -1,7 +1,34 @@
-// The windowed program: start-up, then the main window.
+// The windowed program: start-up (resource library, settings, command line), the splash, then
+// the main window; at the end the settings and the window state are saved.
 #include <QApplication>
+
+#include "app/Startup.h"
+#include "ui/CMainFrame.h"
+#include "ui/DialogPrompter.h"
+#include "ui/SplashScreen.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  return 0;
+  QApplication::setApplicationName("Bravik");
+  QApplication::setOrganizationName("Ternwick");
+  // Start-up may already need to tell the user something (a missing resource library).
+  bravik::ui::DialogPrompter startupDialogs(nullptr);
+  bravik::setPrompter(&startupDialogs);
+  bravik::ApplicationContext app;
+  if (!bravik::startUp(app, argc, argv)) return 1;
+  if (app.settings.bShowSplash()) bravik::ui::SplashScreen::showSplash();
+
+  int status = 0;
+  {
+    bravik::ui::CMainFrame frame(app);
+    // "--open IMAGE" analyses a disk image at once instead of asking for a drive.
+    const QStringList arguments = QApplication::arguments();
+    if (const qsizetype at = arguments.indexOf("--open"); at >= 0 && at + 1 < arguments.size())
+      frame.setStartupImage(arguments[at + 1].toStdString());
+    frame.show();
+    status = QApplication::exec();
+  }
+  bravik::setPrompter(nullptr);
+  bravik::shutDown(app);
+  return status;
 }

@@ -15,7 +15,7 @@ TEST(ResourceLibrary, LoadsBesideTheProgramAndAnswersEmptyForUnknownNumbers) {
   ASSERT_TRUE(library.load());
   EXPECT_EQ(library.text(61217), "Bravik");
   EXPECT_EQ(library.text(1), "");
-  EXPECT_EQ(library.text(61375), "");
+  EXPECT_EQ(library.text(61376), "");
 }
 
 TEST(ResourceLibrary, MissingLibraryIsExplainedThroughThePrompter) {

@@ -11,6 +11,7 @@
 #include "app/ProgressTimes.h"
 #include "app/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
+#include "fs/ntfs/NtfsAnalyzer.h"
 #include "io/ImageInfo.h"
 #include "tests/support/DiskImageBuilder.h"
 #include "tests/support/Fixtures.h"
@@ -55,7 +56,8 @@ class ScanControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     controller_.reset();
-    registerAnalyser(FsNtfs, nullptr);
+    // The real NTFS analyser again, for the tests that run after these.
+    registerAnalyser(FsNtfs, [] { return std::make_unique<NtfsAnalyzer>(); });
     setPrompter(nullptr);
   }
   // An analysis that finds `folders` folders.

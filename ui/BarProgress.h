@@ -1,0 +1,43 @@
+#pragma once
+// A ProgressSink that workers drive: the range and position go to a progress bar and the status
+// text to a callback, both on the user-interface thread. Workers may report far more often than
+// the screen can show, so a report only queues an update when none is pending, and the update
+// shows the latest values.
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include "app/ProgressSink.h"
+
+class QProgressBar;
+
+namespace bravik::ui {
+
+class BarProgress : public QObject, public ProgressSink {
+  Q_OBJECT
+
+ public:
+  // `bar` may be null (text only); `showText` may be empty (bar only).
+  BarProgress(QProgressBar* bar, std::function<void(const QString&)> showText);
+
+  void setRange(std::uint32_t maximum) override;
+  void setPosition(std::uint32_t position) override;
+  void setStatusText(const std::string& text) override;
+
+ private:
+  void scheduleBar();
+
+  QPointer<QProgressBar> bar_;
+  std::function<void(const QString&)> showText_;
+  std::atomic<std::uint32_t> maximum_{0};
+  std::atomic<std::uint32_t> position_{0};
+  std::atomic<bool> barPending_{false};
+  std::mutex textLock_;
+  std::string text_;
+  bool textPending_ = false;
+};
+
+}  // namespace bravik::ui

@@ -1,0 +1,586 @@
+#include "ui/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/ResourceLibrary.h"
+#include "app/TextFormat.h"
+#include "fs/AnalyzerFactory.h"
+#include "io/SectorSource.h"
+#include "partitions/DiskPartitionList.h"
+#include "platform/DiskNamespace.h"
+#include "ui/AboutDialog.h"
+#include "ui/BalloonHint.h"
+#include "ui/BusyStatusBar.h"
+#include "ui/CFilesListView.h"
+#include "ui/CFilesTreeView.h"
+#include "ui/CommandIds.h"
+#include "ui/DeviceListWatcher.h"
+#include "ui/DiskImageChooser.h"
+#include "ui/DriveDialog.h"
+#include "ui/HintPanel.h"
+#include "ui/OptionsDialog.h"
+#include "ui/RecoverDialog.h"
+#include "ui/RootRestart.h"
+#include "ui/SupportMail.h"
+#include "ui/TipsDialog.h"
+#include "ui/UiThread.h"
+#include "ui/VolumeHeaderBar.h"
+#include "ui/WindowGeometry.h"
+
+namespace bravik::ui {
+
+namespace {
+
+constexpr std::uint32_t kCaptionText = 61217;
+constexpr std::uint32_t kCannotCloseText = 61234;
+constexpr std::uint32_t kRecoveringText = 61262;
+constexpr std::uint32_t kRecoveryDoneText = 61256;
+constexpr std::uint32_t kHintBalloonText = 61373;
+constexpr std::uint32_t kMenuTitles[] = {61700, 61701, 61702, 61703};
+constexpr int kCommandRefreshMs = 200;
+constexpr int kMaxTreeWalk = 1 << 20;
+
+// Toolbar buttons: command, text, themed icon, drawn fallback; 0 is a separator.
+struct ToolButton {
+  std::uint32_t command;
+  std::uint32_t text;
+  const char* icon;
+  QStyle::StandardPixmap fallback;
+};
+const ToolButton kToolButtons[] = {
+    {CmdSelectDrive, 61351, "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {CmdAnalyse, 61248, "system-search", QStyle::SP_FileDialogContentsView},
+    {CmdDeepAnalysis, 61250, "edit-find", QStyle::SP_FileDialogDetailedView},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdStop, 61249, "process-stop", QStyle::SP_BrowserStop},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdRecover, 61251, "document-save", QStyle::SP_DialogSaveButton},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdAdvancedFilter, 61252, "view-filter", QStyle::SP_FileDialogListView},
+    {CmdSearchByName, 61253, "edit-find-replace", QStyle::SP_FileDialogStart},
+    {CmdShowPreview, 61362, "document-print-preview", QStyle::SP_FileDialogInfoView},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdHelpContents, 61254, "help-contents", QStyle::SP_DialogHelpButton},
+};
+
+// Menus: title index and the commands in order; 0 is a separator.
+struct MenuLayout {
+  int title;
+  std::vector<std::uint32_t> commands;
+};
+const MenuLayout kMenus[] = {
+    {0, {CmdSelectDrive, CmdOpenDiskImage, CmdCreateDiskImage, 0, CmdSaveSession, CmdLoadSession, 0,
+         CmdSavePartitions, CmdLoadPartitions, 0, CmdExit}},
+    {1, {CmdAnalyse, CmdDeepAnalysis, CmdStop, 0, CmdRecover, CmdGoToLostFiles, 0,
+         CmdSearchPartitions}},
+    {2, {CmdAdvancedFilter, CmdSearchByName, CmdFindNext, 0, CmdShowPreview, CmdPreviewInside, 0,
+         CmdFocusTree, CmdFocusList, 0, CmdOptions}},
+    {3, {CmdHelpContents, CmdTips, 0, CmdWebPage, CmdSupportMail, 0, CmdAbout}},
+};
+
+// Commands whose work this program does not have yet: shown, never enabled.
+const std::uint32_t kAbsentCommands[] = {CmdAdvancedFilter,  CmdSearchByName,   CmdFindNext,
+                                         CmdCreateDiskImage, CmdSaveSession,    CmdLoadSession,
+                                         CmdSavePartitions,  CmdLoadPartitions, CmdSearchPartitions,
+                                         CmdShowPreview,     CmdPreviewInside};
+
+QString text(std::uint32_t id) { return QString::fromStdString(resourceText(id)); }
+
+}  // namespace
+
+CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
+    : QMainWindow(parent), app_(app), prompter_(this) {
+  setWindowTitle(text(kCaptionText));
+  setPrompter(&prompter_);
+  createPanes();
+  status_ = new BusyStatusBar(this);
+  setStatusBar(status_);
+  statusText_ = std::make_unique<BarProgress>(nullptr, [this](const QString& shown) { status_->setText(shown); });
+  analysisBar_ = std::make_unique<BarProgress>(status_->bar(0), nullptr);
+  recoveryBar_ = std::make_unique<BarProgress>(status_->bar(1), nullptr);
+
+  ScanSharedObjects shared;
+  shared.settings = &app_.settings;
+  shared.mainWindow = this;
+  shared.folders = &folders_;
+  shared.treeLock = &treeLock_;
+  shared.tree = &tree_->model();
+  shared.currentItem = &currentItem_;
+  shared.status = statusText_.get();
+  shared.progress = analysisBar_.get();
+  shared.waiter = &waiter_;
+  controller_ = std::make_unique<ScanController>(shared);
+  controller_->setMountPointCheck([this](char letter) {
+    return devices_.CheckMountPoints(letter, app_.settings.bShowMountPointPrompt());
+  });
+
+  ListContext context;
+  context.tree = &tree_->model();
+  context.folders = &folders_;
+  context.treeLock = &treeLock_;
+  context.guiState = &app_.guiState;
+  context.computeChance = [this](std::uint32_t folder, std::uint32_t file) {
+    return controller_->computeProbability(folder, file);
+  };
+  context.recoveryRunning = [this] { return controller_->recoveryRunning().load(); };
+  context.infoMode = app_.flags.info;
+  list_->bind(context);
+
+  createActions();
+  createMenus();
+  createToolBar();
+  balloon_ = new BalloonHint(app_.settings, this);
+  balloon_->attach(hints_, kHintBalloonText);
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  devices_.Build();
+  QApplication::restoreOverrideCursor();
+  deviceWatcher_ = new DeviceListWatcher(devices_, this);
+
+  restoreGeometry();
+  commandTimer_ = new QTimer(this);
+  connect(commandTimer_, &QTimer::timeout, this, &CMainFrame::updateCommands);
+  commandTimer_->start(kCommandRefreshMs);
+  updateCommands();
+  post(MsgStartupActions, 0, 0);
+}
+
+CMainFrame::~CMainFrame() {
+  controller_->stopWorker();
+  controller_->releaseAnalysers();
+  setPrompter(nullptr);
+}
+
+std::intptr_t CMainFrame::send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  std::intptr_t result = 0;
+  runOnUi(this, [&] { result = handleMessage(message, wParam, lParam); });
+  return result;
+}
+
+void CMainFrame::post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  postToUi(this, [this, message, wParam, lParam] { handleMessage(message, wParam, lParam); });
+}
+
+std::intptr_t CMainFrame::handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                        std::intptr_t lParam) {
+  switch (message) {
+    case MsgFolderSelected:
+      currentItem_.store(wParam);
+      list_->showFolder(wParam, 0);
+      break;
+    case MsgFolderChanged:
+      // Only the folder on show is refreshed; another folder is read when it is selected.
+      if (wParam != 0 && wParam == list_->shownFolder())
+        list_->showFolder(wParam, static_cast<TreeItem>(lParam));
+      break;
+    case MsgSubfolderMarked:
+      list_->updateSubfolderIcon(wParam, static_cast<TreeItem>(lParam));
+      break;
+    case MsgRecoveryStatus:
+      status_->setText(wParam != 0 ? QString::fromStdString(formatText(
+                                         resourceText(kRecoveringText), {reinterpret_cast<const char*>(wParam)}))
+                                   : text(kRecoveryDoneText));
+      break;
+    case MsgAnalysisDone:
+      onAnalysisDone(wParam);
+      break;
+    case MsgStartupActions:
+      if (!startupImage_.empty()) {
+        openStartupImage();
+        break;
+      }
+      if (app_.settings.bShowTips()) runCommand(CmdTips);
+      runCommand(CmdSelectDrive);
+      break;
+    case MsgFocusList:
+      raise();
+      activateWindow();
+      list_->setFocus();
+      break;
+    case MsgBusy:
+      onBusy(wParam != 0);
+      break;
+    case MsgBalloon:
+      showBalloon(static_cast<std::uint32_t>(wParam), lParam);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CMainFrame::createPanes() {
+  header_ = new VolumeHeaderBar(this);
+  auto* left = new QWidget(this);
+  tree_ = new CFilesTreeView(left);
+  hints_ = new HintPanel(left);
+  auto* leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  leftLayout->setSpacing(0);
+  leftLayout->addWidget(tree_, 1);
+  leftLayout->addWidget(hints_);
+  list_ = new CFilesListView(this);
+
+  mainSplitter_ = new QSplitter(Qt::Horizontal, this);
+  mainSplitter_->addWidget(left);
+  mainSplitter_->addWidget(list_);
+  mainSplitter_->setChildrenCollapsible(false);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(header_);
+  layout->addWidget(mainSplitter_, 1);
+  setCentralWidget(central);
+
+  connect(tree_, &CFilesTreeView::folderSelected, this,
+          [this](TreeItem item) { handleMessage(MsgFolderSelected, item, 0); });
+  connect(tree_, &CFilesTreeView::contextMenuWanted, this, &CMainFrame::showTreeMenu);
+  connect(list_, &CFilesListView::folderActivated, this, [this](TreeItem item) { tree_->selectItem(item); });
+  connect(list_, &CFilesListView::recoverRequested, this, [this] { recover(false); });
+  connect(hints_, &HintPanel::deepAnalysisRequested, this, [this] { runCommand(CmdDeepAnalysis); });
+  connect(hints_, &HintPanel::lostFilesRequested, this, [this] { runCommand(CmdGoToLostFiles); });
+  connect(hints_, &HintPanel::slidIn, this, [this] {
+    const QPoint at = hints_->mapToGlobal(hints_->balloonPoint());
+    post(MsgBalloon, kHintBalloonText, (at.y() << 16) | (at.x() & 0xFFFF));
+  });
+}
+
+void CMainFrame::createActions() {
+  for (const MenuLayout& menu : kMenus) {
+    for (std::uint32_t command : menu.commands) {
+      if (command == 0) continue;
+      auto* act = new QAction(text(command), this);
+      act->setObjectName(QString::number(command));
+      connect(act, &QAction::triggered, this, [this, command] { runCommand(command); });
+      actions_[command] = act;
+    }
+  }
+  actions_[CmdAnalyse]->setShortcut(QKeySequence(Qt::Key_F5));
+  actions_[CmdExit]->setShortcut(QKeySequence::Quit);
+  actions_[CmdHelpContents]->setShortcut(QKeySequence::HelpContents);
+  actions_[CmdShowPreview]->setCheckable(true);
+  actions_[CmdPreviewInside]->setCheckable(true);
+  for (std::uint32_t command : kAbsentCommands) actions_[command]->setEnabled(false);
+}
+
+void CMainFrame::createMenus() {
+  for (const MenuLayout& layout : kMenus) {
+    QMenu* menu = menuBar()->addMenu(text(kMenuTitles[layout.title]));
+    for (std::uint32_t command : layout.commands) {
+      if (command == 0)
+        menu->addSeparator();
+      else
+        menu->addAction(actions_[command]);
+    }
+  }
+}
+
+void CMainFrame::createToolBar() {
+  QToolBar* bar = addToolBar(QString());
+  bar->setObjectName("0xE800");
+  bar->setMovable(false);
+  bar->setIconSize(QSize(32, 32));
+  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  for (const ToolButton& button : kToolButtons) {
+    if (button.command == 0) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* act = actions_[button.command];
+    act->setIcon(QIcon::fromTheme(button.icon, style()->standardIcon(button.fallback)));
+    act->setIconText(text(button.text));
+    bar->addAction(act);
+  }
+}
+
+void CMainFrame::restoreGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  QRect rect = defaultWindowRect(screen ? screen->size() : QSize());
+  const WindowPlacementRecord placement = app_.guiState.cpdWP();
+  if (placement.length == WindowPlacementRecord::kSize && placement.right > placement.left &&
+      placement.bottom > placement.top) {
+    rect = QRect(QPoint(placement.left, placement.top), QPoint(placement.right - 1, placement.bottom - 1));
+  }
+  setGeometry(rect);
+  if (app_.guiState.dwSplitterWidth() == 0)
+    app_.guiState.setDwSplitterWidth(static_cast<std::uint32_t>(rect.width() / 3));
+  if (app_.guiState.dwSplitterHeight() == 0)
+    app_.guiState.setDwSplitterHeight(static_cast<std::uint32_t>(rect.height() / 2));
+  const int leftWidth = static_cast<int>(app_.guiState.dwSplitterWidth());
+  mainSplitter_->setSizes({leftWidth, std::max(1, rect.width() - leftWidth)});
+}
+
+void CMainFrame::saveWindowState() {
+  const QList<int> sizes = mainSplitter_->sizes();
+  if (!sizes.isEmpty()) app_.guiState.setDwSplitterWidth(static_cast<std::uint32_t>(sizes[0]));
+  WindowPlacementRecord placement;
+  placement.length = WindowPlacementRecord::kSize;
+  placement.showCmd = isMaximized() ? 3 : 1;
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  placement.left = normal.left();
+  placement.top = normal.top();
+  placement.right = normal.right() + 1;
+  placement.bottom = normal.bottom() + 1;
+  app_.guiState.setCpdWP(placement);
+  list_->saveColumns();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstShow_) return;
+  firstShow_ = false;
+  // A window saved maximised opens maximised once; later showings keep the user's state.
+  if (app_.guiState.cpdWP().length == WindowPlacementRecord::kSize && app_.guiState.cpdWP().showCmd == 3)
+    QTimer::singleShot(0, this, &QWidget::showMaximized);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  const bool recovering = controller_->recoveryRunning().load() && !controller_->recoveryStop().load();
+  if (controller_->workerRunning() || recovering) {
+    prompter_.messageBox(resourceText(kCannotCloseText), resourceText(kCaptionText),
+                         MessageIcon::Warning, MessageButtons::Ok);
+    event->ignore();
+    return;
+  }
+  if (controller_->askSaveSession() == PromptAnswer::Cancel) {
+    event->ignore();
+    return;
+  }
+  saveWindowState();
+  event->accept();
+}
+
+void CMainFrame::runCommand(std::uint32_t command) {
+  QAction* act = action(command);
+  if (act && !act->isEnabled()) return;
+  switch (command) {
+    case CmdAnalyse: startAnalysis(); break;
+    case CmdStop: controller_->stop(); break;
+    case CmdDeepAnalysis: controller_->startDeepAnalysis(); break;
+    case CmdGoToLostFiles: goToLostFiles(); break;
+    case CmdSelectDrive: selectDrive(); break;
+    case CmdOpenDiskImage: openDiskImage(); break;
+    case CmdRecover: recover(tree_->hasFocus()); break;
+    case CmdFocusTree: tree_->setFocus(); break;
+    case CmdFocusList: list_->setFocus(); break;
+    case CmdOptions: {
+      OptionsDialog dialog(app_.settings, this);
+      dialog.exec();
+      break;
+    }
+    case CmdTips: {
+      TipsDialog dialog(app_.settings, app_.programDirectory, this);
+      dialog.exec();
+      break;
+    }
+    case CmdWebPage: openWebPage(); break;
+    case CmdSupportMail: openSupportMail(); break;
+    case CmdAbout: {
+      AboutDialog dialog(this);
+      dialog.exec();
+      break;
+    }
+    case CmdExit: close(); break;
+    default: break;
+  }
+  updateCommands();
+}
+
+QAction* CMainFrame::action(std::uint32_t command) const {
+  const auto found = actions_.find(command);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::updateCommands() {
+  const bool recovering = controller_->recoveryRunning().load();
+  actions_[CmdAnalyse]->setEnabled(controller_->canAnalyse(static_cast<bool>(volume_)));
+  actions_[CmdStop]->setEnabled(controller_->canStop());
+  actions_[CmdDeepAnalysis]->setEnabled(controller_->canDeepAnalyse());
+  actions_[CmdSelectDrive]->setEnabled(controller_->canSelectDrive());
+  actions_[CmdOpenDiskImage]->setEnabled(controller_->canOpenDrive());
+  actions_[CmdGoToLostFiles]->setEnabled(static_cast<bool>(folders_.find(kFoundByTypeFolderId)));
+  const bool selection = tree_->hasFocus() ? !tree_->selectedFolders().empty()
+                                           : !list_->selectedEntries().empty();
+  actions_[CmdRecover]->setEnabled(static_cast<bool>(volume_) && selection && !recovering);
+  actions_[CmdHelpContents]->setEnabled(false);
+  // The stop button stays unavailable while a recovery is being stopped.
+  if (recovering && controller_->recoveryStop().load()) actions_[CmdStop]->setEnabled(false);
+  // The cursor says that an analysis runs in the background.
+  if (controller_->workerRunning())
+    setCursor(Qt::BusyCursor);
+  else
+    unsetCursor();
+}
+
+void CMainFrame::openVolume(Ref<SourceInfo> volume) {
+  if (!volume) return;
+  // A device the user may not read: say so, and offer to start again with root rights.
+  if (Ref<SectorSource> reader = volume->CreateSource(); !reader->Open(true)) {
+    reportOpenFailure(reader->LastOpenError(), QApplication::arguments().mid(1), [this] { close(); });
+    return;
+  } else {
+    reader->Close();
+  }
+  volume_ = std::move(volume);
+  header_->setVolume(volume_.get());
+  updateCommands();
+  runCommand(CmdAnalyse);
+}
+
+void CMainFrame::openStartupImage() {
+  // A whole-disk image is attached as a disk and its first partition opened; an image of one
+  // volume is opened as it is.
+  platform::attachDiskImage(startupImage_);
+  const auto disks = platform::physicalDisks();
+  if (!disks.empty()) {
+    auto disk = makeRef<DiskInfo>(static_cast<std::uint32_t>(disks.size() - 1), startupImage_);
+    if (succeeded(listDiskPartitions(*disk, app_.settings.dwScanFS())) && !disk->Found().empty()) {
+      devices_.Refresh();
+      return openVolume(disk->Found().front());
+    }
+  }
+  openVolume(devices_.AddImage(startupImage_));
+}
+
+void CMainFrame::startAnalysis() {
+  if (!volume_ || !controller_->canAnalyse(true)) return;
+  hints_->setHints(false, false);
+  tree_->clearAll();
+  list_->clearList();
+  controller_->startAnalysis(*volume_);
+}
+
+void CMainFrame::onAnalysisDone(std::uintptr_t deep) {
+  FsAnalyzer* analyser = controller_->analyser();
+  if (analyser) {
+    const bool deepAvailable = analyser->canDeepAnalyse();
+    const bool lostFiles = static_cast<bool>(folders_.find(kFoundByTypeFolderId));
+    hints_->setHints(deepAvailable, lostFiles);
+    if (deepAvailable || lostFiles) hints_->slideIn();
+  }
+  const bool deepFollows = controller_->onAnalysisDone(deep);
+  // Show the top folder once the tree has items, so the list is never empty for no reason.
+  if (tree_->currentFolder() == 0) {
+    const TreeItem first = tree_->model().firstChild(kTreeRoot);
+    if (first != 0) tree_->selectItem(first);
+  }
+  if (!deepFollows) emit analysisEnded();
+}
+
+void CMainFrame::onBusy(bool begin) {
+  if (begin ? controller_->beginBusy() : controller_->endBusy()) status_->setBusy(begin);
+  updateCommands();
+}
+
+void CMainFrame::selectDrive() {
+  if (!controller_->canSelectDrive()) return;
+  if (controller_->askSaveSession() == PromptAnswer::Cancel) return;
+  DriveDialog dialog(devices_, this);
+  dialog.setSettings(&app_.settings);
+  dialog.follow(*deviceWatcher_);
+  dialog.preselect(volume_.get());
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (Ref<SourceInfo> chosen = dialog.chosen()) openVolume(chosen);
+}
+
+void CMainFrame::openDiskImage() {
+  if (!controller_->canOpenDrive()) return;
+  if (Ref<ImageInfo> image = chooseDiskImage(this, devices_, &app_.settings)) openVolume(image);
+}
+
+void CMainFrame::goToLostFiles() {
+  TreeWindow& model = tree_->model();
+  // Breadth-first over the tree for the folder of files found by type.
+  std::vector<TreeItem> pending{model.firstChild(kTreeRoot)};
+  for (int walked = 0; !pending.empty() && walked < kMaxTreeWalk; ++walked) {
+    const TreeItem item = pending.back();
+    pending.pop_back();
+    if (item == 0) continue;
+    if (static_cast<std::uint32_t>(model.itemParam(item)) == kFoundByTypeFolderId) {
+      tree_->selectItem(item);
+      model.expand(item, true);
+      return;
+    }
+    pending.push_back(model.nextSibling(item));
+    pending.push_back(model.firstChild(item));
+  }
+}
+
+void CMainFrame::recover(bool fromTree) {
+  if (!volume_ || controller_->recoveryRunning().load()) return;
+  std::vector<TreeItem> folders;
+  std::vector<RecoveryListEntry> entries;
+  const TreeItem shown = list_->shownFolder();
+  bool existing = volume_->Kind() == SourceKind::Partition;
+  if (fromTree) {
+    folders = tree_->selectedFolders();
+    if (folders.empty()) return;
+    for (TreeItem item : folders) {
+      int image = 0, selectedImage = 0;
+      tree_->model().itemImages(item, image, selectedImage);
+      if (image < ImageDeletedLike2 || image > ImageRecycleBinMarked) existing = true;
+    }
+  } else {
+    entries = list_->selectedEntries();
+    if (shown == 0 || entries.empty()) return;
+    existing = existing || list_->selectionHasExistingEntry();
+  }
+  const std::uint32_t kind = controller_->analyser() ? controller_->analyser()->kind() : 0;
+  RecoverDialog dialog(app_.settings, *volume_, existing, kind == 0 || kind == 2, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  RecoveryOptions options = dialog.options();
+  if (!fromTree && options.restoreStructure) options.outputFolder += tree_->itemPath(shown);
+  options.replacement = '?';
+  options.conflictMode = NameConflictPolicy::Mode::Ask;
+
+  RecoveryShared shared;
+  shared.stop = &controller_->recoveryStop();
+  shared.running = &controller_->recoveryRunning();
+  shared.progress = recoveryBar_.get();
+  shared.mainWindow = this;
+  shared.tree = &tree_->model();
+  shared.folders = &folders_;
+  shared.treeLock = &treeLock_;
+  shared.prompter = &prompter_;
+  Ref<SourceInfo> source = volume_;
+  auto job = std::make_unique<RecoveryJob>(shared, options, [source](OperationReport& report) {
+    return createAnalyser(*source, false, &report);
+  });
+  if (fromTree)
+    job->selectTreeItems(std::move(folders));
+  else
+    job->selectListEntries(shown, std::move(entries));
+  controller_->recoveryStop().store(false);
+  startRecovery(std::move(job));
+  updateCommands();
+}
+
+void CMainFrame::showTreeMenu(const QPoint& at) {
+  QMenu menu(this);
+  QAction* act = menu.addAction(text(CmdRecover));
+  act->setEnabled(!controller_->recoveryRunning().load());
+  menu.setDefaultAction(act);
+  if (menu.exec(at) == act) recover(true);
+}
+
+void CMainFrame::showBalloon(std::uint32_t textId, std::intptr_t point) {
+  if (point == 0) {
+    balloon_->hideBalloon();
+    return;
+  }
+  const QPoint at(static_cast<std::int16_t>(point & 0xFFFF), static_cast<std::int16_t>((point >> 16) & 0xFFFF));
+  balloon_->popUp(textId, at);
+}
+
+}  // namespace bravik::ui

@@ -1,0 +1,123 @@
+#pragma once
+// The program's main window: the toolbar, the volume header bar, the folder tree with its hint
+// panel on the left, the file list on the right, the status bar with the busy display. It owns
+// the analysis of the selected volume (through the ScanController), the folder model with its
+// lock, the device list, and starts recoveries; workers reach it through MainWindowSink.
+#include <QMainWindow>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "app/ApplicationContext.h"
+#include "app/MainWindowSink.h"
+#include "app/ScanController.h"
+#include "fs/FolderMap.h"
+#include "fs/TreeLock.h"
+#include "partitions/DeviceList.h"
+#include "ui/BarProgress.h"
+#include "ui/DialogPrompter.h"
+#include "ui/EventLoopWaiter.h"
+
+class QAction;
+class QSplitter;
+class QTimer;
+
+namespace bravik::ui {
+
+class BalloonHint;
+class BusyStatusBar;
+class CFilesListView;
+class CFilesTreeView;
+class DeviceListWatcher;
+class HintPanel;
+class VolumeHeaderBar;
+
+class CMainFrame : public QMainWindow, public MainWindowSink {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(ApplicationContext& app, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // MainWindowSink: workers' messages, handled on the user-interface thread in order.
+  std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+  // Makes `volume` the selected volume, shows it and analyses it.
+  void openVolume(Ref<SourceInfo> volume);
+  // A disk image opened at start in place of the drive-selection dialog: its first partition
+  // when it holds a partition table, else the image as one volume.
+  void setStartupImage(const std::string& path) { startupImage_ = path; }
+  // Runs a command as the menu, the toolbar or a key would.
+  void runCommand(std::uint32_t command);
+  QAction* action(std::uint32_t command) const;
+
+  ScanController& controller() { return *controller_; }
+  CFilesTreeView& tree() const { return *tree_; }
+  CFilesListView& list() const { return *list_; }
+  BusyStatusBar& status() const { return *status_; }
+  HintPanel& hints() const { return *hints_; }
+  FolderMap& folders() { return folders_; }
+  DeviceList& devices() { return devices_; }
+  SourceInfo* volume() const { return volume_.get(); }
+  // Where dialogs and message boxes of the core appear.
+  DialogPrompter& dialogs() { return prompter_; }
+
+ signals:
+  // An analysis ended and no deep analysis follows it.
+  void analysisEnded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  void createActions();
+  void createMenus();
+  void createToolBar();
+  void createPanes();
+  void restoreGeometry();
+  void saveWindowState();
+  void updateCommands();
+  void onAnalysisDone(std::uintptr_t deep);
+  void onBusy(bool begin);
+  void startAnalysis();
+  void openStartupImage();
+  void selectDrive();
+  void openDiskImage();
+  void recover(bool fromTree);
+  void goToLostFiles();
+  void showTreeMenu(const QPoint& at);
+  void showBalloon(std::uint32_t textId, std::intptr_t point);
+
+  ApplicationContext& app_;
+  FolderMap folders_;
+  TreeLock treeLock_{false};
+  std::atomic<TreeItem> currentItem_{0};
+  DeviceList devices_;
+  Ref<SourceInfo> volume_;
+
+  CFilesTreeView* tree_ = nullptr;
+  CFilesListView* list_ = nullptr;
+  HintPanel* hints_ = nullptr;
+  VolumeHeaderBar* header_ = nullptr;
+  BusyStatusBar* status_ = nullptr;
+  BalloonHint* balloon_ = nullptr;
+  QSplitter* mainSplitter_ = nullptr;
+  DeviceListWatcher* deviceWatcher_ = nullptr;
+  QTimer* commandTimer_ = nullptr;
+  std::map<std::uint32_t, QAction*> actions_;
+
+  DialogPrompter prompter_;
+  std::unique_ptr<BarProgress> statusText_;
+  std::unique_ptr<BarProgress> analysisBar_;
+  std::unique_ptr<BarProgress> recoveryBar_;
+  EventLoopWaiter waiter_;
+  std::unique_ptr<ScanController> controller_;
+  bool firstShow_ = true;
+  std::string startupImage_;
+};
+
+}  // namespace bravik::ui

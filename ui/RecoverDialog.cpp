@@ -1,0 +1,97 @@
+#include "ui/RecoverDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/ResourceLibrary.h"
+#include "app/settings/SettingsStore.h"
+#include "recovery/OutputFolderCheck.h"
+
+namespace bravik::ui {
+
+namespace {
+constexpr std::uint32_t kChooseFolderText = 61264;
+constexpr std::uint32_t kRecoverText = 61251;
+
+// The folder as typed, made absolute and clean, ending in "/".
+QString normalised(const QString& typed) {
+  QString path = QDir::cleanPath(QDir::current().absoluteFilePath(typed.trimmed()));
+  if (!path.endsWith('/')) path += '/';
+  return path;
+}
+}  // namespace
+
+RecoverDialog::RecoverDialog(SettingsStore& settings, SourceInfo& source, bool allFilesForced,
+                             bool streamsOffered, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      source_(source),
+      allFilesForced_(allFilesForced),
+      folder_(new QLineEdit(QString::fromStdString(settings.strRecoverOutputFolder()), this)),
+      deletedOnly_(new QCheckBox(tr("Recover &deleted files only"), this)),
+      structure_(new QCheckBox(tr("Restore the &folder structure"), this)),
+      streams_(new QCheckBox(tr("Recover alternate data &streams"), this)) {
+  setWindowTitle(QString::fromStdString(resourceText(kRecoverText)));
+  folder_->setObjectName("outputFolder");
+  deletedOnly_->setObjectName("deletedOnly");
+  structure_->setObjectName("structure");
+  streams_->setObjectName("streams");
+  deletedOnly_->setChecked(!allFilesForced && !settings.bRecoverAllFiles());
+  deletedOnly_->setEnabled(!allFilesForced);
+  structure_->setChecked(settings.bRestoreFolderStructure());
+  streams_->setChecked(settings.bRecoverAlternativeStreams());
+  streams_->setEnabled(streamsOffered);
+
+  auto* browse = new QPushButton(tr("&Browse..."), this);
+  connect(browse, &QPushButton::clicked, this, &RecoverDialog::browse);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &RecoverDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(folder_, 1);
+  row->addWidget(browse);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QString::fromStdString(resourceText(kChooseFolderText)), this));
+  layout->addLayout(row);
+  layout->addWidget(deletedOnly_);
+  layout->addWidget(structure_);
+  layout->addWidget(streams_);
+  layout->addWidget(buttons);
+  resize(520, sizeHint().height());
+}
+
+RecoveryOptions RecoverDialog::options() const {
+  RecoveryOptions options;
+  options.outputFolder = normalised(folder_->text()).toStdString();
+  options.allFiles = allFilesForced_ || !deletedOnly_->isChecked();
+  options.restoreStructure = structure_->isChecked();
+  options.streams = streams_->isEnabled() && streams_->isChecked();
+  return options;
+}
+
+void RecoverDialog::accept() {
+  if (folder_->text().trimmed().isEmpty()) return;
+  const std::string folder = normalised(folder_->text()).toStdString();
+  if (!confirmOutputFolder(folder, source_, prompter())) return;
+  settings_.setStrRecoverOutputFolder(folder);
+  if (!allFilesForced_) settings_.setBRecoverAllFiles(!deletedOnly_->isChecked());
+  settings_.setBRestoreFolderStructure(structure_->isChecked());
+  if (streams_->isEnabled()) settings_.setBRecoverAlternativeStreams(streams_->isChecked());
+  QDialog::accept();
+}
+
+void RecoverDialog::browse() {
+  const QString chosen = QFileDialog::getExistingDirectory(
+      this, QString::fromStdString(resourceText(kChooseFolderText)), folder_->text());
+  if (!chosen.isEmpty()) folder_->setText(chosen);
+}
+
+}  // namespace bravik::ui
