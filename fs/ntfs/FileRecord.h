@@ -162,6 +162,10 @@ class FileRecord {
   bool mapInAttribute(const Attribute& attribute, std::uint64_t vcn, VcnMapping& mapping) const;
   ResultCode readPlainCluster(std::int64_t lcn, std::uint8_t* buffer, OperationReport* report,
                               bool compressed);
+  // Reads the clusters `lcns` names into consecutive clusters of `buffer`; those below 0 (sparse,
+  // uncovered) are left as they are.
+  ResultCode readPlainClusters(const std::int64_t* lcns, std::uint32_t count, std::uint8_t* buffer,
+                               OperationReport* report, bool compressed);
 
   FsAnalyzer& analyser_;
   std::vector<std::uint8_t> buffer_;

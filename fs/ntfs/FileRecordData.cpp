@@ -1,6 +1,6 @@
-// Attribute data of a loaded record, cluster by cluster: plain clusters read from the volume
-// (read errors reported), sparse ones as zeros, compressed units decoded from their data
-// clusters.
+// Attribute data of a loaded record, by clusters and by units: plain clusters read from the
+// volume, those that follow each other at once (read errors reported per cluster), sparse ones as
+// zeros, compressed units decoded from their data clusters.
 #include <algorithm>
 #include <cstring>
 
@@ -41,6 +41,37 @@ ResultCode FileRecord::readPlainCluster(std::int64_t lcn, std::uint8_t* buffer,
   return error;
 }
 
+ResultCode FileRecord::readPlainClusters(const std::int64_t* lcns, std::uint32_t count,
+                                         std::uint8_t* buffer, OperationReport* report,
+                                         bool compressed) {
+  const std::uint32_t spc = analyser_.sectorsPerCluster();
+  const std::size_t clusterBytes = analyser_.bytesPerCluster();
+  const std::uint64_t total = analyser_.totalSectors();
+  for (std::uint32_t i = 0; i < count;) {
+    if (lcns[i] < 0) {
+      ++i;
+      continue;
+    }
+    // A span of clusters that follow each other on the volume is read at once.
+    std::uint32_t span = 1;
+    while (i + span < count && lcns[i + span] == lcns[i] + static_cast<std::int64_t>(span)) ++span;
+    const std::uint64_t first = static_cast<std::uint64_t>(lcns[i]) * spc;
+    const std::uint64_t sectors = static_cast<std::uint64_t>(span) * spc;
+    ResultCode error = 0;
+    std::uint8_t* to = buffer + i * clusterBytes;
+    const bool whole = first / spc == static_cast<std::uint64_t>(lcns[i]) && first + sectors <= total &&
+                       analyser_.ReadClusters(first, span, to, span * clusterBytes, error, true);
+    // A span that does not read whole is read again cluster by cluster, so that the report names
+    // the cluster that failed.
+    for (std::uint32_t k = 0; !whole && k < span; ++k) {
+      const ResultCode code = readPlainCluster(lcns[i + k], to + k * clusterBytes, report, compressed);
+      if (failed(code)) return code;
+    }
+    i += span;
+  }
+  return rc::Ok;
+}
+
 ResultCode FileRecord::readCluster(std::uint32_t type, AttrName name, std::uint64_t vcn,
                                    std::uint8_t* buffer, OperationReport* report) {
   const std::uint32_t clusterBytes = analyser_.bytesPerCluster();
@@ -73,19 +104,10 @@ ResultCode FileRecord::readUnit(const CompressionUnit& unit, std::uint8_t* buffe
   const std::size_t unitBytes = kUnitClusters * clusterBytes;
   std::memset(buffer, 0, unitBytes);
   if (unit.kind == CompressionUnit::Sparse) return rc::Ok;
-  if (unit.kind == CompressionUnit::Plain) {
-    for (std::uint32_t i = 0; i < kUnitClusters; ++i) {
-      if (unit.lcns[i] < 0) continue;
-      const ResultCode code = readPlainCluster(unit.lcns[i], buffer + i * clusterBytes, report, false);
-      if (failed(code)) return code;
-    }
-    return rc::Ok;
-  }
+  if (unit.kind == CompressionUnit::Plain) return readPlainClusters(unit.lcns, kUnitClusters, buffer, report, false);
   std::vector<std::uint8_t> packed(unit.dataCount * clusterBytes);
-  for (std::uint32_t i = 0; i < unit.dataCount; ++i) {
-    const ResultCode code = readPlainCluster(unit.lcns[i], packed.data() + i * clusterBytes, report, true);
-    if (failed(code)) return code;
-  }
+  if (const ResultCode read = readPlainClusters(unit.lcns, unit.dataCount, packed.data(), report, true); failed(read))
+    return read;
   const ResultCode code = lznt1Decode(packed.data(), packed.size(), buffer, unitBytes, 0, unitBytes);
   if (failed(code) && report) report->addResourceLine(ReportLineKind::Warning, TextDecompressError, {code});
   return code;

@@ -257,6 +257,33 @@ TEST(NtfsSparseFile, DataBetweenHolesIsPlainAndZeroPastTheInitialisedSize) {
   EXPECT_EQ(read, expected) << "read by the stream reader";
 }
 
+// Clusters that follow each other are read at once; when such a span does not read, the report
+// still names the cluster that failed.
+TEST(NtfsRecoveryReads, ASpanRunningPastTheVolumeNamesItsFirstMissingCluster) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume;
+  // The volume counts one sector less than the builder writes (the backup boot sector).
+  const std::uint64_t last = volume.clusters() - 2;
+  volume.cluster(last - 1, std::vector<std::uint8_t>(1024, 'a'));
+  volume.cluster(last, std::vector<std::uint8_t>(1024, 'b'));
+  const auto from = static_cast<std::int64_t>(last - 1);
+  volume.record(20, RecordBuilder(0).fileName(5, u"past.bin").nonResident(0x80, u"", 0, 3, encodeRuns({{4, from}}), 4096, 4096).build());
+  volume.record(21, RecordBuilder(0).fileName(5, u"edge.bin").nonResident(0x80, u"", 0, 1, encodeRuns({{2, from}}), 2048, 2048).build());
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  test::TempDir dir;
+  OperationReport report;
+  EXPECT_FALSE(v->analyser->recoverFile(inMft(20), 4096, (dir / "past").string(), false, nullptr, &report));
+  EXPECT_EQ(report.problemCount(), 1) << report.text();
+  EXPECT_NE(report.text().find("Cluster: " + std::to_string(last + 1)), std::string::npos) << report.text();
+  EXPECT_FALSE(std::filesystem::exists(dir / "past"));
+
+  ASSERT_TRUE(v->analyser->recoverFile(inMft(21), 2048, (dir / "edge").string(), false, nullptr, nullptr));
+  std::vector<std::uint8_t> expected(1024, 'a');
+  expected.insert(expected.end(), 1024, 'b');
+  EXPECT_EQ(test::readFile(dir / "edge"), expected) << "a span that ends at the volume's end";
+}
+
 TEST(NtfsVolumeCheck, RatesByTheRecordsThatRead) {
   NtfsVolumeBuilder volume;
   auto info = makeRef<test::MemoryVolumeInfo>(volume.bytes());
