@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/ErrorMapping.h"
 
@@ -38,6 +39,22 @@ ResultCode WriteOnlyFile::write(std::string_view bytes) {
     } else {
       return n == 0 ? rc::WinDiskFull : lastError();
     }
+  }
+  return rc::Ok;
+}
+
+ResultCode WriteOnlyFile::skip(std::uint64_t count) {
+  if (fd_ < 0) return kInvalidHandle;
+  if (count > static_cast<std::uint64_t>(INT64_MAX)) return rc::WinDiskFull;
+  return ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) >= 0 ? rc::Ok : lastError();
+}
+
+ResultCode WriteOnlyFile::setSize(std::uint64_t size) {
+  if (fd_ < 0) return kInvalidHandle;
+  if (size > static_cast<std::uint64_t>(INT64_MAX)) return rc::WinDiskFull;
+  int interruptions = 0;
+  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR || ++interruptions >= kMaxInterruptions) return lastError();
   }
   return rc::Ok;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A file the program writes, such as a log: created anew when opened (an existing file is
-// truncated), written front to back, readable by other programs while it is open. It cannot read,
-// so nothing written through it can be taken back in. Closed when the object goes away.
+// truncated), written front to back (runs of zeros may be skipped), readable by other programs
+// while it is open. It cannot read, so nothing written through it can be taken back in. Closed
+// when the object goes away.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,12 @@ class WriteOnlyFile {
   // Writes all of `bytes` after what was written before. Returns 0, 6 (invalid handle) when no
   // file is open, or the Windows error number of the failed write.
   ResultCode write(std::string_view bytes);
+  // Moves `count` bytes past what was written without writing them: they read as zeros once
+  // something is written after them or setSize covers them, and take no disk space where the
+  // file system keeps holes. Returns 0, 6 when no file is open, or the Windows error number.
+  ResultCode skip(std::uint64_t count);
+  // Makes the file `size` bytes long: cut there, or grown with zeros. Returns as skip.
+  ResultCode setSize(std::uint64_t size);
   void close();
   bool isOpen() const { return fd_ >= 0; }
 

@@ -1,7 +1,7 @@
 // Recovery of a file's data from its record: every $DATA stream (the unnamed one, and the named
-// ones when asked), written unit by unit through the run lists, with sparse units written as
-// zeros and compressed units decoded; resident streams are copied in pieces. Encrypted files are
-// written as their raw stream into a backup file beside an empty output file.
+// ones when asked), written unit by unit through the run lists, with sparse units left as holes
+// (they read as zeros) and compressed units decoded; resident streams are copied in pieces.
+// Encrypted files are written as their raw stream into a backup file beside an empty output file.
 #include <algorithm>
 #include <filesystem>
 
@@ -102,12 +102,19 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
   std::uint32_t units = 0;
   // Bytes past the initialised size are zeros whatever their clusters hold.
   const std::uint64_t initialized = parts.front().firstVcn() == 0 ? parts.front().initializedSize() : size;
-  auto write = [&](const std::uint8_t* from, std::size_t count) {
-    const ResultCode error = file.write(std::string_view(reinterpret_cast<const char*>(from), count));
+  // Zeros are skipped, not written, so the file has holes where the stream has no data; a file
+  // that ends in one gets its size set at the end.
+  bool endsInHole = false;
+  auto done = [&](ResultCode error, std::uint64_t count, bool hole) {
     if (failed(error) && report) report->addSystemError(error);
     written += count;
+    endsInHole = hole;
     return succeeded(error);
   };
+  auto write = [&](const std::uint8_t* from, std::size_t count) {
+    return done(file.write(std::string_view(reinterpret_cast<const char*>(from), count)), count, false);
+  };
+  auto zeros = [&](std::uint64_t count) { return done(file.skip(count), count, true); };
   for (const Attribute& part : parts) {
     std::vector<DataRun> runs;
     if (!part.runs(runs)) {
@@ -116,12 +123,8 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
     }
     const std::uint64_t end = runs.empty() ? part.firstVcn() : runs.back().end();
     // Clusters no part describes read as zeros.
-    std::fill(buffer.begin(), buffer.end(), 0);
-    while (written < size && written / clusterBytes < part.firstVcn()) {
-      const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(
-          {buffer.size(), size - written, part.firstVcn() * clusterBytes - written}));
-      if (!write(buffer.data(), piece)) return false;
-    }
+    const std::uint64_t partStart = part.firstVcn() > size / clusterBytes ? size : part.firstVcn() * clusterBytes;
+    if (written < partStart && !zeros(partStart - written)) return false;
     for (std::uint64_t vcn = part.firstVcn(); vcn < end && written < size;) {
       if (job && job->cancelled()) return true;
       CompressionUnit unit;
@@ -130,14 +133,9 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
       // A part holds only its own clusters, even when its last unit is cut short.
       const std::uint64_t unitEnd = std::min(
           unit.firstVcn + kUnitClusters * (unit.kind == CompressionUnit::Sparse ? unit.sparseUnits : 1), end);
-      std::uint64_t want = std::min<std::uint64_t>((unitEnd - vcn) * clusterBytes, size - written);
+      const std::uint64_t want = std::min<std::uint64_t>((unitEnd - vcn) * clusterBytes, size - written);
       if (unit.kind == CompressionUnit::Sparse || written >= initialized) {
-        std::fill(buffer.begin(), buffer.end(), 0);
-        while (want > 0) {
-          const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(want, buffer.size()));
-          if (!write(buffer.data(), piece)) return false;
-          want -= piece;
-        }
+        if (!zeros(want)) return false;
       } else {
         if (failed(record.readUnit(unit, buffer.data(), report))) return false;
         if (written + want > initialized)
@@ -151,12 +149,8 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
     }
   }
   // A stream whose runs end before its size reads as zeros past them.
-  std::fill(buffer.begin(), buffer.end(), 0);
-  while (written < size) {
-    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - written));
-    if (!write(buffer.data(), piece)) return false;
-  }
-  return true;
+  if (written < size && !zeros(size - written)) return false;
+  return !endsInHole || done(file.setSize(written), 0, true);
 }
 
 bool NtfsAnalyzer::writeStream(FileRecord& record, const Stream& stream, const std::string& path,

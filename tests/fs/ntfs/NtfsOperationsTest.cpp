@@ -2,6 +2,8 @@
 // state, on hand-built volumes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/ResourceLibrary.h"
@@ -255,6 +257,40 @@ TEST(NtfsSparseFile, DataBetweenHolesIsPlainAndZeroPastTheInitialisedSize) {
   for (std::uint64_t at = 0; at < kSize; at += 1000)
     ASSERT_EQ(reader->read(at, 1000, read.data() + at), std::min<std::uint64_t>(1000, kSize - at)) << at;
   EXPECT_EQ(read, expected) << "read by the stream reader";
+}
+
+// Sparse runs become holes of the output file, at its start, between data and at its end.
+TEST(NtfsSparseFile, SparseRunsAreWrittenAsHoles) {
+  constexpr std::uint64_t kHoleClusters = 8192;  // 8 MiB of 1 KiB clusters
+  constexpr std::uint64_t kSize = (kHoleClusters + 1) * 1024;
+  NtfsVolumeBuilder volume;
+  volume.cluster(400, std::vector<std::uint8_t>(1024, 'd'));
+  std::vector<std::uint8_t> record =
+      RecordBuilder(0)
+          .fileName(5, u"sparse.bin")
+          .nonResident(0x80, u"", 0, kHoleClusters, encodeRuns({{kHoleClusters, 0, true}, {1, 400}}), kSize, kSize)
+          .nonResident(0x80, u"tail", 0, kHoleClusters, encodeRuns({{1, 400}, {kHoleClusters, 0, true}}), kSize, kSize)
+          .build();
+  // Both $DATA attributes marked sparse, as the file system marks them.
+  for (std::size_t at = 56, step = 0; at + 16 <= record.size() && le32(record.data() + at) != AttrEnd; at += step) {
+    step = le32(record.data() + at + 4);
+    ASSERT_GT(step, 0u);
+    if (le32(record.data() + at) == AttrData) putLe16(record.data() + at + 12, kAttrSparse);
+  }
+  volume.record(20, record);
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  test::TempDir dir;
+  OperationReport report;
+  ASSERT_TRUE(v->analyser->recoverFile(inMft(20), kSize, (dir / "f").string(), true, nullptr, &report)) << report.text();
+  const std::string data(1024, 'd'), hole(kHoleClusters * 1024, '\0');
+  for (const auto& [name, expected] : {std::pair{"f", hole + data}, std::pair{"f:tail", data + hole}}) {
+    const std::vector<std::uint8_t> bytes = test::readFile(dir / name);
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == expected) << name;
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+    EXPECT_LT(static_cast<std::uint64_t>(info.st_blocks) * 512, kSize / 2) << name << ": the hole takes no space";
+  }
 }
 
 // Clusters that follow each other are read at once; when such a span does not read, the report
