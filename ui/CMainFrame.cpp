@@ -348,8 +348,8 @@ void CMainFrame::showEvent(QShowEvent* event) {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   const bool recovering = controller_->recoveryRunning().load() && !controller_->recoveryStop().load();
   if (controller_->workerRunning() || recovering) {
-    prompter_.messageBox(resourceText(kCannotCloseText), resourceText(kCaptionText),
-                         MessageIcon::Warning, MessageButtons::Ok);
+    prompter().messageBox(resourceText(kCannotCloseText), resourceText(kCaptionText),
+                          MessageIcon::Warning, MessageButtons::Ok);
     event->ignore();
     return;
   }
@@ -552,7 +552,7 @@ void CMainFrame::recover(bool fromTree) {
   shared.tree = &tree_->model();
   shared.folders = &folders_;
   shared.treeLock = &treeLock_;
-  shared.prompter = &prompter_;
+  shared.prompter = nullptr;  // the process-wide prompter: this window's dialogs
   Ref<SourceInfo> source = volume_;
   auto job = std::make_unique<RecoveryJob>(shared, options, [source](OperationReport& report) {
     return createAnalyser(*source, false, &report);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <thread>
 #include <iostream>
 #include <filesystem>
 
@@ -19,7 +20,12 @@
 #include "ui/BusyStatusBar.h"
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
+#include "ui/CommandIds.h"
 #include "ui/RecoverDialog.h"
+#include "ui/WindowGeometry.h"
+#include "fs/AnalyzerFactory.h"
+#include "fs/ntfs/NtfsAnalyzer.h"
+#include "tests/support/StubAnalyzer.h"
 #include "tests/support/Fixtures.h"
 
 namespace bravik::test {
@@ -37,6 +43,11 @@ class RecordingPrompter : public Prompter {
                                                                                        : PromptAnswer::Ok;
   }
   void showReport(const std::string& text, const std::string&) override { reports.push_back(text); }
+  FileExistsAnswer fileExists(const std::string& text) override {
+    existing.push_back(text);
+    return FileExistsAnswer::RenameAll;
+  }
+  std::vector<std::string> existing;
   std::vector<std::string> shown;
   std::vector<std::string> reports;
 };
@@ -53,6 +64,8 @@ class MainFrameTest : public ::testing::Test {
     ASSERT_TRUE(gunzipTo(samplesDir() / "windows-ntfs" / "ntfs-lastaccess.raw.gz", sample_));
   }
   void TearDown() override {
+    // Tests may replace the NTFS analyser; the next ones get the real one.
+    registerAnalyser(FsNtfs, [] { return std::make_unique<NtfsAnalyzer>(); });
     setPrompter(nullptr);
     unsetenv("BRAVIK_CONFIG_DIR");
     for (const std::string& text : prompter_.shown) std::cout << "message: " << text << "\n";
@@ -78,6 +91,16 @@ class MainFrameTest : public ::testing::Test {
   }
 
   RecordingPrompter prompter_;
+  // Accepts the recover dialog, when it opens, with `folder` as the output folder.
+  static void acceptRecoverDialogWith(const std::filesystem::path& folder) {
+    QTimer::singleShot(0, [folder] {
+      auto* dialog = qobject_cast<ui::RecoverDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QLineEdit*>("outputFolder")->setText(QString::fromStdString(folder.string()));
+      dialog->accept();
+    });
+  }
+
   TempDir dir_;
   ApplicationContext app_;
   std::filesystem::path sample_;
@@ -116,6 +139,84 @@ TEST_F(MainFrameTest, AnalysesTheSampleAndListsItsDeletedFilesWithChances) {
     QTest::qWait(300);
     frame.grab().save(QString::fromUtf8(shot));
   }
+}
+
+TEST_F(MainFrameTest, RecoversTheSelectedFilesAndRenamesOnASecondRun) {
+  ui::CMainFrame frame(app_);
+  analyseSample(frame);
+  frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), "Metafiles")));
+  QAbstractItemModel* rows = frame.list().model();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0; }, 5000));
+  // The deleted rows: those with a recovery chance.
+  for (int row = 0; row < rows->rowCount(); ++row) {
+    if (!rows->index(row, 3).data().toString().isEmpty())
+      frame.list().selectionModel()->select(rows->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  ASSERT_EQ(frame.list().selectedEntries().size(), 4u);
+
+  const auto out = dir_ / "recovered";
+  for (int run = 0; run < 2; ++run) {
+    acceptRecoverDialogWith(out);
+    emit frame.list().recoverRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.controller().recoveryRunning().load(); }, 60000));
+  }
+  EXPECT_EQ(std::filesystem::file_size(out / "$MFT"), 262144u);
+  EXPECT_EQ(std::filesystem::file_size(out / "$MFTMirr"), 4096u);
+  EXPECT_TRUE(std::filesystem::exists(out / "$Volume"));
+  // The second run met the files of the first: the prompt's "rename all" gave copies.
+  EXPECT_EQ(prompter_.existing.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(out / "$MFT[Copy 001]"), 262144u);
+  EXPECT_TRUE(std::filesystem::exists(out / "$Volume[Copy 001]"));
+  EXPECT_FALSE(frame.status().busy());
+}
+
+// An analyser that adds a folder every few milliseconds until it is asked to stop.
+std::unique_ptr<FsAnalyzer> endlessAnalyser() {
+  auto stub = std::make_unique<StubAnalyzer>(FsNtfs);
+  stub->deepPossible = false;
+  stub->analysis = [](AnalysisContext& context, bool) {
+    for (std::uint32_t id = 100; !context.cancelled() && id < 100000; ++id) {
+      context.folders->insert(id, makeRef<FolderItem>(id));
+      context.tree->insertItem(kTreeRoot, kTreeSort, "folder " + std::to_string(id), ImageFolder,
+                               ImageFolder, id);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return rc::Ok;
+  };
+  return stub;
+}
+
+TEST_F(MainFrameTest, TheTreeFillsWhileTheWorkerRunsClosingWaitsAndStopEndsIt) {
+  registerAnalyser(FsNtfs, endlessAnalyser);
+  ui::CMainFrame frame(app_);
+  setPrompter(&prompter_);
+  bool ended = false;
+  QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
+  frame.setStartupImage(sample_.string());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.tree().topLevelItemCount() >= 5; }, 20000));
+  EXPECT_TRUE(frame.controller().workerRunning());
+  EXPECT_TRUE(frame.status().busy());
+  EXPECT_FALSE(frame.close());
+  ASSERT_FALSE(prompter_.shown.empty());
+  EXPECT_EQ(prompter_.shown.back(), resourceText(61234));
+
+  frame.runCommand(ui::CmdStop);
+  EXPECT_FALSE(frame.controller().workerRunning());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000));
+  EXPECT_FALSE(frame.status().busy());
+  // The view shows every folder the worker added, in order.
+  QTest::qWait(100);
+  EXPECT_EQ(static_cast<std::size_t>(frame.tree().topLevelItemCount()), frame.folders().count());
+  for (int i = 1; i < frame.tree().topLevelItemCount(); ++i)
+    EXPECT_LT(frame.tree().topLevelItem(i - 1)->text(0), frame.tree().topLevelItem(i)->text(0));
+}
+
+TEST(WindowGeometry, FirstStartSizesComeFromTheScreen) {
+  EXPECT_EQ(ui::defaultWindowRect({1024, 768}), QRect(128, 128, 768, 512));
+  EXPECT_EQ(ui::defaultWindowRect({800, 600}), QRect(30, 30, 740, 540));
+  EXPECT_EQ(ui::defaultWindowRect({}), QRect(60, 60, 640, 400));
 }
 
 }  // namespace
