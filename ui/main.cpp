@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/Startup.h"
+#include "platform/DiskNamespace.h"
 #include "ui/CMainFrame.h"
 #include "ui/DialogPrompter.h"
 #include "ui/SplashScreen.h"
@@ -18,11 +19,17 @@ int main(int argc, char** argv) {
   if (!bravik::startUp(app, argc, argv)) return 1;
   if (app.settings.bShowSplash()) bravik::ui::SplashScreen::showSplash();
 
+  // "--attach-disk IMAGE" makes an image file the next disk, as for the command line.
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype at = arguments.indexOf("--attach-disk"); at >= 0 && at + 1 < arguments.size();
+       at = arguments.indexOf("--attach-disk", at + 2)) {
+    bravik::platform::attachDiskImage(arguments[at + 1].toStdString());
+  }
+
   int status = 0;
   {
     bravik::ui::CMainFrame frame(app);
     // "--open IMAGE" analyses a disk image at once instead of asking for a drive.
-    const QStringList arguments = QApplication::arguments();
     if (const qsizetype at = arguments.indexOf("--open"); at >= 0 && at + 1 < arguments.size())
       frame.setStartupImage(arguments[at + 1].toStdString());
     frame.show();
