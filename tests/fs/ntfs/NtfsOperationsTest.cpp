@@ -126,6 +126,28 @@ TEST_F(NtfsRecovery, NamedStreamsAreWrittenBesideTheFileOnlyWhenAsked) {
   EXPECT_EQ(report.count(), 0) << report.text();
 }
 
+TEST_F(NtfsRecovery, AStreamThatCannotBeWrittenKeepsTheFileAndTheHintComesOncePerJob) {
+  ASSERT_TRUE(resources().load());
+  // A folder where the stream's file would go makes its creation fail, as a target file system
+  // without named streams does.
+  std::filesystem::create_directory(dir_ / "a:ads");
+  std::filesystem::create_directory(dir_ / "b:ads");
+  RecoveryControl job;
+  OperationReport report;
+  ASSERT_TRUE(v_->analyser->recoverFile(inMft(20), 5, out("a"), true, &job, &report));
+  ASSERT_TRUE(v_->analyser->recoverFile(inMft(20), 5, out("b"), true, &job, &report));
+  EXPECT_EQ(read("a"), "hello");
+  EXPECT_EQ(read("b"), "hello");
+  auto occurrences = [&report](std::uint32_t id) {
+    const std::string text = report.text(), wanted = resourceText(id);
+    int count = 0;
+    for (auto at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(occurrences(61232), 2) << report.text();
+  EXPECT_EQ(occurrences(61349), 1) << report.text();
+}
+
 TEST_F(NtfsRecovery, SparseAndCompressedUnitsAreWrittenAsTheFileReadsThem) {
   ASSERT_TRUE(v_->analyser->recoverFile(inMft(21), 0, out("g"), true, nullptr, nullptr));
   const std::string g = read("g");
