@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -248,6 +250,7 @@ void CMainFrame::createPanes() {
   connect(tree_, &CFilesTreeView::contextMenuWanted, this, &CMainFrame::showTreeMenu);
   connect(list_, &CFilesListView::folderActivated, this, [this](TreeItem item) { tree_->selectItem(item); });
   connect(list_, &CFilesListView::recoverRequested, this, [this] { recover(false); });
+  connect(list_, &CFilesListView::logFileInfoRequested, this, &CMainFrame::logFileInfo);
   connect(hints_, &HintPanel::deepAnalysisRequested, this, [this] { runCommand(CmdDeepAnalysis); });
   connect(hints_, &HintPanel::lostFilesRequested, this, [this] { runCommand(CmdGoToLostFiles); });
   connect(hints_, &HintPanel::slidIn, this, [this] {
@@ -564,6 +567,35 @@ void CMainFrame::recover(bool fromTree) {
   controller_->recoveryStop().store(false);
   startRecovery(std::move(job));
   updateCommands();
+}
+
+void CMainFrame::logFileInfo(std::uint32_t folderId, std::uint32_t fileId) {
+  if (!volume_ || folderId == static_cast<std::uint32_t>(-1)) return;
+  Ref<FolderItem> folder = folders_.find(folderId);
+  if (!folder) return;
+  DataLocation location;
+  std::string name;
+  {
+    SharedTreeLock hold(treeLock_);
+    const FileItem* file = folder->findFile(fileId);
+    if (!file) return;
+    location = file->location;
+    name = file->name;
+  }
+  if (location.kind() == NoLocation) return;
+  QString start = QString::fromStdString(app_.settings.strRecoverOutputFolder());
+  while (start.endsWith('/') || start.endsWith('\\')) start.chop(1);
+  if (start.isEmpty()) start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QFileDialog dialog(this, tr("Save log to"), start + "/" + QString::fromStdString(name) + ".log",
+                     tr("Log file (*.log)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("log");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = dialog.selectedFiles().front().toStdString();
+  if (path.empty()) return;
+  // A fresh analyser of its own, opened quietly, writes the record dump.
+  if (std::unique_ptr<FsAnalyzer> analyser = createAnalyser(*volume_, true, nullptr))
+    analyser->dumpRecord(location, path);
 }
 
 void CMainFrame::showTreeMenu(const QPoint& at) {

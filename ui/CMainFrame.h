@@ -90,6 +90,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   void recover(bool fromTree);
   void goToLostFiles();
   void showTreeMenu(const QPoint& at);
+  // "Log file info...": the file's record written as a dump to a log file the user names.
+  void logFileInfo(std::uint32_t folderId, std::uint32_t fileId);
   void showBalloon(std::uint32_t textId, std::intptr_t point);
 
   ApplicationContext& app_;
