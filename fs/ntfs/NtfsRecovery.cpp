@@ -141,7 +141,18 @@ bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& 
         if (written + want > initialized)
           std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(skip + (initialized - written)),
                     buffer.begin() + static_cast<std::ptrdiff_t>(skip + want), 0);
-        if (!write(buffer.data() + skip, static_cast<std::size_t>(want))) return false;
+        // Clusters of a plain unit that no data run holds are holes too. Both ends of every
+        // piece but the last lie on cluster bounds.
+        auto hole = [&](std::size_t at) {
+          return unit.kind == CompressionUnit::Plain && unit.lcns[at / clusterBytes] < 0;
+        };
+        const std::size_t stop = skip + static_cast<std::size_t>(want);
+        for (std::size_t at = skip; at < stop;) {
+          std::size_t next = std::min(stop, at + clusterBytes);
+          while (next < stop && hole(next) == hole(at)) next = std::min(stop, next + clusterBytes);
+          if (!(hole(at) ? zeros(next - at) : write(buffer.data() + at, next - at))) return false;
+          at = next;
+        }
       }
       vcn = unitEnd;
       if (++units % kProgressUnits == 0 && job && job->progress)

@@ -281,7 +281,7 @@ TEST(NtfsSparseFile, DataBetweenHolesIsPlainAndZeroPastTheInitialisedSize) {
   EXPECT_EQ(read, expected) << "read by the stream reader";
 }
 
-// Sparse runs become holes of the output file, at its start, between data and at its end.
+// Sparse runs become holes of the output file, at its start, at its end and inside a unit.
 TEST(NtfsSparseFile, SparseRunsAreWrittenAsHoles) {
   constexpr std::uint64_t kHoleClusters = 8192;  // 8 MiB of 1 KiB clusters
   constexpr std::uint64_t kSize = (kHoleClusters + 1) * 1024;
@@ -292,8 +292,9 @@ TEST(NtfsSparseFile, SparseRunsAreWrittenAsHoles) {
           .fileName(5, u"sparse.bin")
           .nonResident(0x80, u"", 0, kHoleClusters, encodeRuns({{kHoleClusters, 0, true}, {1, 400}}), kSize, kSize)
           .nonResident(0x80, u"tail", 0, kHoleClusters, encodeRuns({{1, 400}, {kHoleClusters, 0, true}}), kSize, kSize)
+          .nonResident(0x80, u"unit", 0, 15, encodeRuns({{1, 400}, {15, 0, true}}), 16 * 1024, 16 * 1024)
           .build();
-  // Both $DATA attributes marked sparse, as the file system marks them.
+  // Every $DATA attribute marked sparse, as the file system marks them.
   for (std::size_t at = 56, step = 0; at + 16 <= record.size() && le32(record.data() + at) != AttrEnd; at += step) {
     step = le32(record.data() + at + 4);
     ASSERT_GT(step, 0u);
@@ -306,12 +307,14 @@ TEST(NtfsSparseFile, SparseRunsAreWrittenAsHoles) {
   OperationReport report;
   ASSERT_TRUE(v->analyser->recoverFile(inMft(20), kSize, (dir / "f").string(), true, nullptr, &report)) << report.text();
   const std::string data(1024, 'd'), hole(kHoleClusters * 1024, '\0');
-  for (const auto& [name, expected] : {std::pair{"f", hole + data}, std::pair{"f:tail", data + hole}}) {
+  const std::string unitTail(15 * 1024, '\0');
+  for (const auto& [name, expected] :
+       {std::pair{"f", hole + data}, std::pair{"f:tail", data + hole}, std::pair{"f:unit", data + unitTail}}) {
     const std::vector<std::uint8_t> bytes = test::readFile(dir / name);
     EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == expected) << name;
     struct stat info {};
     ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
-    EXPECT_LT(static_cast<std::uint64_t>(info.st_blocks) * 512, kSize / 2) << name << ": the hole takes no space";
+    EXPECT_LT(static_cast<std::uint64_t>(info.st_blocks) * 512, expected.size() / 2) << name << ": the hole takes no space";
   }
 }
 
