@@ -125,7 +125,9 @@ bool findDisk(std::uint32_t number, DiskEntry& entry) {
 
 void attachDiskImage(const std::string& path) {
   std::lock_guard<std::mutex> hold(imagesLock);
-  attachedImages().push_back(path);
+  // An image attached again keeps its first number.
+  auto& images = attachedImages();
+  if (std::find(images.begin(), images.end(), path) == images.end()) images.push_back(path);
 }
 
 void detachAllDiskImages() {

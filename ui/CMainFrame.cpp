@@ -441,19 +441,22 @@ void CMainFrame::openVolume(Ref<SourceInfo> volume) {
   runCommand(CmdAnalyse);
 }
 
-void CMainFrame::openStartupImage() {
-  // A whole-disk image is attached as a disk and its first partition opened; an image of one
-  // volume is opened as it is.
-  platform::attachDiskImage(startupImage_);
+void CMainFrame::openStartupImage() { openVolume(imageVolume(devices_.AddImage(startupImage_))); }
+
+Ref<SourceInfo> CMainFrame::imageVolume(Ref<ImageInfo> image) {
+  if (!image || createAnalyser(*image, true, nullptr)) return image;
+  // No file system of its own: a whole-disk image. It becomes a disk, and its first partition
+  // in the tables is what gets analysed.
+  platform::attachDiskImage(image->path());
   const auto disks = platform::physicalDisks();
-  if (!disks.empty()) {
-    auto disk = makeRef<DiskInfo>(static_cast<std::uint32_t>(disks.size() - 1), startupImage_);
-    if (succeeded(listDiskPartitions(*disk, app_.settings.dwScanFS())) && !disk->Found().empty()) {
-      devices_.Refresh();
-      return openVolume(disk->Found().front());
-    }
+  for (std::uint32_t number = 0; number < disks.size(); ++number) {
+    if (!disks[number].attachedImage || disks[number].devicePath != image->path()) continue;
+    auto disk = makeRef<DiskInfo>(number, image->path());
+    devices_.Refresh();
+    if (succeeded(listDiskPartitions(*disk, app_.settings.dwScanFS())) && !disk->Found().empty())
+      return disk->Found().front();
   }
-  openVolume(devices_.AddImage(startupImage_));
+  return image;
 }
 
 void CMainFrame::startAnalysis() {
@@ -494,12 +497,16 @@ void CMainFrame::selectDrive() {
   dialog.follow(*deviceWatcher_);
   dialog.preselect(volume_.get());
   if (dialog.exec() != QDialog::Accepted) return;
-  if (Ref<SourceInfo> chosen = dialog.chosen()) openVolume(chosen);
+  Ref<SourceInfo> chosen = dialog.chosen();
+  if (chosen && chosen->Kind() == SourceKind::Image)
+    chosen = imageVolume(Ref<ImageInfo>::share(static_cast<ImageInfo*>(chosen.get())));
+  if (chosen) openVolume(chosen);
 }
 
 void CMainFrame::openDiskImage() {
   if (!controller_->canOpenDrive()) return;
-  if (Ref<ImageInfo> image = chooseDiskImage(this, devices_, &app_.settings)) openVolume(image);
+  if (Ref<ImageInfo> image = chooseDiskImage(this, devices_, &app_.settings))
+    openVolume(imageVolume(image));
 }
 
 void CMainFrame::goToLostFiles() {

@@ -14,6 +14,7 @@
 #include "app/ScanController.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"
+#include "io/ImageInfo.h"
 #include "partitions/DeviceList.h"
 #include "ui/BarProgress.h"
 #include "ui/DialogPrompter.h"
@@ -85,6 +86,9 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   void onBusy(bool begin);
   void startAnalysis();
   void openStartupImage();
+  // The volume an opened disk image stands for: itself when it holds a file system, else the
+  // first partition in its tables (the image is attached as a disk), else itself.
+  Ref<SourceInfo> imageVolume(Ref<ImageInfo> image);
   void selectDrive();
   void openDiskImage();
   void recover(bool fromTree);
