@@ -136,6 +136,13 @@ TEST(NtfsRecover, AllFilesComeBackWithTheirContentAndTimes) {
     if (e["type"] == "folder" || !fs::exists(written)) continue;
     EXPECT_EQ(isoModified(written), e["modified"].get<std::string>()) << written;
   }
+  EXPECT_TRUE(fs::exists(out / "Streams/host.txt:payload"));
+  // Without streams only the files' main data is written.
+  const fs::path plain = dir / "plain";
+  runCli({"recover", image.string(), "./Streams", "--out", plain.string(), "--all", "--no-streams"});
+  EXPECT_TRUE(fs::exists(plain / "Streams/host.txt"));
+  EXPECT_FALSE(fs::exists(plain / "Streams/host.txt:payload"));
+  EXPECT_FALSE(fs::exists(plain / "Streams/host.txt:summary"));
   // Deleted files are written too, with the content the listing's cat gives.
   const ProcessResult cat = runCli({"cat", image.string(), "./Trash/gone.txt"});
   ASSERT_EQ(cat.exitCode, 0);
