@@ -6,12 +6,9 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/ResourceLibrary.h"
@@ -26,6 +23,7 @@
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
 #include "ui/CommandIds.h"
+#include "ui/MainCommands.h"
 #include "ui/DeviceListWatcher.h"
 #include "ui/DiskImageChooser.h"
 #include "ui/DriveDialog.h"
@@ -48,53 +46,8 @@ constexpr std::uint32_t kCannotCloseText = 61234;
 constexpr std::uint32_t kRecoveringText = 61262;
 constexpr std::uint32_t kRecoveryDoneText = 61256;
 constexpr std::uint32_t kHintBalloonText = 61373;
-constexpr std::uint32_t kMenuTitles[] = {61700, 61701, 61702, 61703};
 constexpr int kCommandRefreshMs = 200;
 constexpr int kMaxTreeWalk = 1 << 20;
-
-// Toolbar buttons: command, text, themed icon, drawn fallback; 0 is a separator.
-struct ToolButton {
-  std::uint32_t command;
-  std::uint32_t text;
-  const char* icon;
-  QStyle::StandardPixmap fallback;
-};
-const ToolButton kToolButtons[] = {
-    {CmdSelectDrive, 61351, "drive-harddisk", QStyle::SP_DriveHDIcon},
-    {CmdAnalyse, 61248, "system-search", QStyle::SP_FileDialogContentsView},
-    {CmdDeepAnalysis, 61250, "edit-find", QStyle::SP_FileDialogDetailedView},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdStop, 61249, "process-stop", QStyle::SP_BrowserStop},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdRecover, 61251, "document-save", QStyle::SP_DialogSaveButton},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdAdvancedFilter, 61252, "view-filter", QStyle::SP_FileDialogListView},
-    {CmdSearchByName, 61253, "edit-find-replace", QStyle::SP_FileDialogStart},
-    {CmdShowPreview, 61362, "document-print-preview", QStyle::SP_FileDialogInfoView},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdHelpContents, 61254, "help-contents", QStyle::SP_DialogHelpButton},
-};
-
-// Menus: title index and the commands in order; 0 is a separator.
-struct MenuLayout {
-  int title;
-  std::vector<std::uint32_t> commands;
-};
-const MenuLayout kMenus[] = {
-    {0, {CmdSelectDrive, CmdOpenDiskImage, CmdCreateDiskImage, 0, CmdSaveSession, CmdLoadSession, 0,
-         CmdSavePartitions, CmdLoadPartitions, 0, CmdExit}},
-    {1, {CmdAnalyse, CmdDeepAnalysis, CmdStop, 0, CmdRecover, CmdGoToLostFiles, 0,
-         CmdSearchPartitions}},
-    {2, {CmdAdvancedFilter, CmdSearchByName, CmdFindNext, 0, CmdShowPreview, CmdPreviewInside, 0,
-         CmdFocusTree, CmdFocusList, 0, CmdOptions}},
-    {3, {CmdHelpContents, CmdTips, 0, CmdWebPage, CmdSupportMail, 0, CmdAbout}},
-};
-
-// Commands whose work this program does not have yet: shown, never enabled.
-const std::uint32_t kAbsentCommands[] = {CmdAdvancedFilter,  CmdSearchByName,   CmdFindNext,
-                                         CmdCreateDiskImage, CmdSaveSession,    CmdLoadSession,
-                                         CmdSavePartitions,  CmdLoadPartitions, CmdSearchPartitions,
-                                         CmdShowPreview,     CmdPreviewInside};
 
 QString text(std::uint32_t id) { return QString::fromStdString(resourceText(id)); }
 
@@ -138,9 +91,9 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   context.infoMode = app_.flags.info;
   list_->bind(context);
 
-  createActions();
-  createMenus();
-  createToolBar();
+  actions_ = createCommandActions(*this, [this](std::uint32_t command) { runCommand(command); });
+  createMenus(*this, actions_);
+  createToolBar(*this, actions_);
   balloon_ = new BalloonHint(app_.settings, this);
   balloon_->attach(hints_, kHintBalloonText);
 
@@ -257,54 +210,6 @@ void CMainFrame::createPanes() {
     const QPoint at = hints_->mapToGlobal(hints_->balloonPoint());
     post(MsgBalloon, kHintBalloonText, (at.y() << 16) | (at.x() & 0xFFFF));
   });
-}
-
-void CMainFrame::createActions() {
-  for (const MenuLayout& menu : kMenus) {
-    for (std::uint32_t command : menu.commands) {
-      if (command == 0) continue;
-      auto* act = new QAction(text(command), this);
-      act->setObjectName(QString::number(command));
-      connect(act, &QAction::triggered, this, [this, command] { runCommand(command); });
-      actions_[command] = act;
-    }
-  }
-  actions_[CmdAnalyse]->setShortcut(QKeySequence(Qt::Key_F5));
-  actions_[CmdExit]->setShortcut(QKeySequence::Quit);
-  actions_[CmdHelpContents]->setShortcut(QKeySequence::HelpContents);
-  actions_[CmdShowPreview]->setCheckable(true);
-  actions_[CmdPreviewInside]->setCheckable(true);
-  for (std::uint32_t command : kAbsentCommands) actions_[command]->setEnabled(false);
-}
-
-void CMainFrame::createMenus() {
-  for (const MenuLayout& layout : kMenus) {
-    QMenu* menu = menuBar()->addMenu(text(kMenuTitles[layout.title]));
-    for (std::uint32_t command : layout.commands) {
-      if (command == 0)
-        menu->addSeparator();
-      else
-        menu->addAction(actions_[command]);
-    }
-  }
-}
-
-void CMainFrame::createToolBar() {
-  QToolBar* bar = addToolBar(QString());
-  bar->setObjectName("0xE800");
-  bar->setMovable(false);
-  bar->setIconSize(QSize(32, 32));
-  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  for (const ToolButton& button : kToolButtons) {
-    if (button.command == 0) {
-      bar->addSeparator();
-      continue;
-    }
-    QAction* act = actions_[button.command];
-    act->setIcon(QIcon::fromTheme(button.icon, style()->standardIcon(button.fallback)));
-    act->setIconText(text(button.text));
-    bar->addAction(act);
-  }
 }
 
 void CMainFrame::restoreGeometry() {

@@ -19,6 +19,7 @@
 #include "ui/BarProgress.h"
 #include "ui/DialogPrompter.h"
 #include "ui/EventLoopWaiter.h"
+#include "ui/MainCommands.h"
 
 class QAction;
 class QSplitter;
@@ -75,9 +76,6 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
 
  private:
   std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
-  void createActions();
-  void createMenus();
-  void createToolBar();
   void createPanes();
   void restoreGeometry();
   void saveWindowState();
@@ -114,7 +112,7 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   QSplitter* mainSplitter_ = nullptr;
   DeviceListWatcher* deviceWatcher_ = nullptr;
   QTimer* commandTimer_ = nullptr;
-  std::map<std::uint32_t, QAction*> actions_;
+  CommandActions actions_;
 
   DialogPrompter prompter_;
   std::unique_ptr<BarProgress> statusText_;

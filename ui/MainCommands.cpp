@@ -1,0 +1,120 @@
+#include "ui/MainCommands.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include <vector>
+
+#include "app/ResourceLibrary.h"
+#include "ui/CommandIds.h"
+
+namespace bravik::ui {
+
+namespace {
+
+constexpr std::uint32_t kMenuTitles[] = {61700, 61701, 61702, 61703};
+
+// Toolbar buttons: command, text, themed icon, drawn fallback; 0 is a separator.
+struct ToolButton {
+  std::uint32_t command;
+  std::uint32_t text;
+  const char* icon;
+  QStyle::StandardPixmap fallback;
+};
+const ToolButton kToolButtons[] = {
+    {CmdSelectDrive, 61351, "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {CmdAnalyse, 61248, "system-search", QStyle::SP_FileDialogContentsView},
+    {CmdDeepAnalysis, 61250, "edit-find", QStyle::SP_FileDialogDetailedView},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdStop, 61249, "process-stop", QStyle::SP_BrowserStop},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdRecover, 61251, "document-save", QStyle::SP_DialogSaveButton},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdAdvancedFilter, 61252, "view-filter", QStyle::SP_FileDialogListView},
+    {CmdSearchByName, 61253, "edit-find-replace", QStyle::SP_FileDialogStart},
+    {CmdShowPreview, 61362, "document-print-preview", QStyle::SP_FileDialogInfoView},
+    {0, 0, nullptr, QStyle::SP_CustomBase},
+    {CmdHelpContents, 61254, "help-contents", QStyle::SP_DialogHelpButton},
+};
+
+// Menus: title index and the commands in order; 0 is a separator.
+struct MenuLayout {
+  int title;
+  std::vector<std::uint32_t> commands;
+};
+const MenuLayout kMenus[] = {
+    {0, {CmdSelectDrive, CmdOpenDiskImage, CmdCreateDiskImage, 0, CmdSaveSession, CmdLoadSession, 0,
+         CmdSavePartitions, CmdLoadPartitions, 0, CmdExit}},
+    {1, {CmdAnalyse, CmdDeepAnalysis, CmdStop, 0, CmdRecover, CmdGoToLostFiles, 0,
+         CmdSearchPartitions}},
+    {2, {CmdAdvancedFilter, CmdSearchByName, CmdFindNext, 0, CmdShowPreview, CmdPreviewInside, 0,
+         CmdFocusTree, CmdFocusList, 0, CmdOptions}},
+    {3, {CmdHelpContents, CmdTips, 0, CmdWebPage, CmdSupportMail, 0, CmdAbout}},
+};
+
+// Commands whose work this program does not have yet: shown, never enabled.
+const std::uint32_t kAbsentCommands[] = {CmdAdvancedFilter,  CmdSearchByName,   CmdFindNext,
+                                         CmdCreateDiskImage, CmdSaveSession,    CmdLoadSession,
+                                         CmdSavePartitions,  CmdLoadPartitions, CmdSearchPartitions,
+                                         CmdShowPreview,     CmdPreviewInside};
+
+QString text(std::uint32_t id) { return QString::fromStdString(resourceText(id)); }
+
+}  // namespace
+
+CommandActions createCommandActions(QMainWindow& window,
+                                    const std::function<void(std::uint32_t)>& run) {
+  CommandActions actions;
+  for (const MenuLayout& menu : kMenus) {
+    for (std::uint32_t command : menu.commands) {
+      if (command == 0) continue;
+      auto* act = new QAction(text(command), &window);
+      act->setObjectName(QString::number(command));
+      QObject::connect(act, &QAction::triggered, &window, [run, command] { run(command); });
+      actions[command] = act;
+    }
+  }
+  actions[CmdAnalyse]->setShortcut(QKeySequence(Qt::Key_F5));
+  actions[CmdExit]->setShortcut(QKeySequence::Quit);
+  actions[CmdHelpContents]->setShortcut(QKeySequence::HelpContents);
+  actions[CmdShowPreview]->setCheckable(true);
+  actions[CmdPreviewInside]->setCheckable(true);
+  for (std::uint32_t command : kAbsentCommands) actions[command]->setEnabled(false);
+  return actions;
+}
+
+void createMenus(QMainWindow& window, const CommandActions& actions) {
+  for (const MenuLayout& layout : kMenus) {
+    QMenu* menu = window.menuBar()->addMenu(text(kMenuTitles[layout.title]));
+    for (std::uint32_t command : layout.commands) {
+      if (command == 0)
+        menu->addSeparator();
+      else
+        menu->addAction(actions.at(command));
+    }
+  }
+}
+
+void createToolBar(QMainWindow& window, const CommandActions& actions) {
+  QToolBar* bar = window.addToolBar(QString());
+  bar->setObjectName("0xE800");
+  bar->setMovable(false);
+  bar->setIconSize(QSize(32, 32));
+  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  for (const ToolButton& button : kToolButtons) {
+    if (button.command == 0) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* act = actions.at(button.command);
+    act->setIcon(QIcon::fromTheme(button.icon, window.style()->standardIcon(button.fallback)));
+    act->setIconText(text(button.text));
+    bar->addAction(act);
+  }
+}
+
+}  // namespace bravik::ui
