@@ -123,12 +123,16 @@ bool RecoveryJob::itemPath(TreeItem item, std::string& path) {
     item = parent;
   }
   for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-    const Repair repair = repairName(*it);
-    if (repair == Repair::Stop) setStopped();
-    if (repair != Repair::Use) return false;
+    if (!nameToWrite(*it)) return false;
     path += *it + "/";
   }
   return true;
+}
+
+bool RecoveryJob::nameToWrite(std::string& name) {
+  const Repair repair = repairName(name);
+  if (repair == Repair::Stop) setStopped();
+  return repair == Repair::Use;
 }
 
 bool RecoveryJob::prepareBase() {

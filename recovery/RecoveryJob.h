@@ -93,6 +93,9 @@ class RecoveryJob {
   // Makes `name` writable: unchanged when it needs no repair, else replaced with the job's
   // character or through the name-repair prompt.
   Repair repairName(std::string& name);
+  // repairName for a name about to be written: true to go on with the repaired name; false
+  // when the entry is skipped, or when the user stopped the job (which is then recorded).
+  bool nameToWrite(std::string& name);
   // True when `path` is the output base or lies below it, with no "." or ".." component.
   bool isInsideOutput(const std::string& path) const;
   void countFailure() { ++failures_; }

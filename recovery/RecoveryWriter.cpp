@@ -24,15 +24,7 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
 bool writeFileEntry(RecoveryJob& job, const FileItem& file, const std::string& folderPath) {
   if (file.name.empty()) return false;
   std::string name = file.name;
-  switch (job.repairName(name)) {
-    case RecoveryJob::Repair::Skip:
-      return true;
-    case RecoveryJob::Repair::Stop:
-      job.setStopped();
-      return true;
-    case RecoveryJob::Repair::Use:
-      break;
-  }
+  if (!job.nameToWrite(name)) return true;
   if (folderPath.size() + name.size() > kMaxOutputPath) {
     job.report().addResourceLine(ReportLineKind::Error, kPathTooLongText, {folderPath + name});
     return false;
@@ -103,15 +95,7 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
   std::string folderPath = parentPath;
   // Only the volume's root, a top-level ".", merges into its parent; any other "." is repaired.
   if (!(text == "." && tree.parent(item) == 0)) {
-    switch (job.repairName(text)) {
-      case RecoveryJob::Repair::Skip:
-        return true;
-      case RecoveryJob::Repair::Stop:
-        job.setStopped();
-        return true;
-      case RecoveryJob::Repair::Use:
-        break;
-    }
+    if (!job.nameToWrite(text)) return true;
     folderPath += text + "/";
   }
   int image = 0, selectedImage = 0;
