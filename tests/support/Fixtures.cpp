@@ -1,5 +1,7 @@
 #include "tests/support/Fixtures.h"
 
+#include <cstdio>
+
 #include <unistd.h>
 #include <zlib.h>
 
@@ -65,6 +67,16 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::uint8_t> commandOutput(const std::string& command) {
+  std::vector<std::uint8_t> out;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
+  pclose(pipe);
+  return out;
 }
 
 }  // namespace bravik::test

@@ -33,6 +33,9 @@ bool gunzipTo(const std::filesystem::path& gz, const std::filesystem::path& targ
 // failure).
 std::filesystem::path unpackFixture(const std::string& name, const TempDir& dir);
 
+// What a shell command writes to standard output (empty when it cannot be run).
+std::vector<std::uint8_t> commandOutput(const std::string& command);
+
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 

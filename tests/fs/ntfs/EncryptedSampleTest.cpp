@@ -24,13 +24,7 @@ constexpr std::uint32_t kStride = 512;
 
 std::vector<std::uint8_t> icat(const std::filesystem::path& image, std::uint32_t record) {
   const std::string command = "icat '" + image.string() + "' " + std::to_string(record) + " 2>/dev/null";
-  std::vector<std::uint8_t> out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
-  pclose(pipe);
-  return out;
+  return test::commandOutput(command);
 }
 
 // The offset of the in-use record numbered `number`, or 0.

@@ -122,13 +122,7 @@ class SampleVolumes : public ::testing::TestWithParam<const char*> {
 std::vector<std::uint8_t> icat(const std::filesystem::path& disk, std::uint64_t record) {
   const std::string command = "icat -o " + std::to_string(kPartitionSector) + " '" + disk.string() + "' " +
                               std::to_string(record) + " 2>/dev/null";
-  std::vector<std::uint8_t> out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
-  pclose(pipe);
-  return out;
+  return test::commandOutput(command);
 }
 
 TEST_P(SampleVolumes, ListAndRecoverWhatTheSleuthKitDoes) {
