@@ -3,9 +3,9 @@
 #include <system_error>
 #include <thread>
 
-#include "app/OperationReport.h"
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/OperationReport.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "app/settings/SettingsStore.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/ChanceRequest.h"
@@ -44,8 +44,9 @@ bool ScanController::createAnalysers(SourceInfo& volume) {
   volume_ = Ref<SourceInfo>::share(&volume);
   std::unique_ptr<FsAnalyzer> second = createAnalyser(volume, false, &report);
   if (shared_.settings) {
-    analyser_->applySettings(*shared_.settings);
-    if (second) second->applySettings(*shared_.settings);
+    const AnalysisOptions options = shared_.settings->analysisOptions();
+    analyser_->setOptions(options);
+    if (second) second->setOptions(options);
   }
   {
     std::lock_guard<std::mutex> hold(analyserLock_);

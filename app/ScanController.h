@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindowSink.h"
-#include "app/ProgressSink.h"
-#include "app/Prompter.h"
-#include "app/TreeWindow.h"
+#include "base/MainWindowSink.h"
+#include "base/ProgressSink.h"
+#include "base/Prompter.h"
+#include "base/TreeWindow.h"
 #include "fs/FolderMap.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/TreeLock.h"

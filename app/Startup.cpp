@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include "app/DebugLog.h"
-#include "app/ResourceLibrary.h"
+#include "services/DebugLog.h"
+#include "services/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/HomeDirectory.h"

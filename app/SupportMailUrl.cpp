@@ -1,6 +1,6 @@
 #include "app/SupportMailUrl.h"
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 
 namespace bravik {
 

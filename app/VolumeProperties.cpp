@@ -1,7 +1,7 @@
 #include "app/VolumeProperties.h"
 
-#include "app/SizeText.h"
-#include "app/TextFormat.h"
+#include "base/SizeText.h"
+#include "base/TextFormat.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/fat/FatAnalyzer.h"

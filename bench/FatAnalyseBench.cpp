@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessTreeWindow.h"
-#include "app/ProgressSink.h"
+#include "base/HeadlessTreeWindow.h"
+#include "base/ProgressSink.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/TreeLock.h"
 #include "fs/fat/FatAnalyzer.h"

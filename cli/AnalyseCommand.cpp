@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/FoundEntries.h"

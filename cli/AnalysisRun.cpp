@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/ShowResultCode.h"
+#include "services/ShowResultCode.h"
 #include "cli/CliContext.h"
 #include "cli/SourceArgument.h"
 #include "partitions/DeviceList.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessMainWindowSink.h"
-#include "app/HeadlessTreeWindow.h"
+#include "base/HeadlessMainWindowSink.h"
+#include "base/HeadlessTreeWindow.h"
 #include "app/ScanController.h"
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"

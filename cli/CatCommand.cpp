@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/FoundEntries.h"

@@ -1,6 +1,6 @@
 #include "cli/DiskTables.h"
 
-#include "app/ShowResultCode.h"
+#include "services/ShowResultCode.h"
 #include "io/SectorSource.h"
 #include "partitions/DiskPartitionList.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/TreeWindow.h"
+#include "base/TreeWindow.h"
 #include "fs/DataLocation.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/RecoverPrompter.h"

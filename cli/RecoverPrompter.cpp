@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "recovery/NameRules.h"
 
 namespace bravik::cli {

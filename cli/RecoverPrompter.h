@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/HeadlessPrompter.h"
+#include "base/HeadlessPrompter.h"
 
 namespace bravik::cli {
 

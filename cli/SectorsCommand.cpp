@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ShowResultCode.h"
+#include "services/ShowResultCode.h"
 #include "cli/Commands.h"
 #include "cli/DiskTables.h"
 #include "cli/HexDump.h"

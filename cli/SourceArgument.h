@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/RefCounted.h"
-#include "app/ResultCode.h"
+#include "base/RefCounted.h"
+#include "base/ResultCode.h"
 #include "io/SourceInfo.h"
 
 namespace bravik::cli {

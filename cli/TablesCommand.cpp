@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/SizeText.h"
+#include "base/SizeText.h"
 #include "cli/Commands.h"
 #include "cli/DiskTables.h"
 #include "cli/SourceArgument.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ProgressTimes.h"
+#include "base/ProgressTimes.h"
 #include "platform/Terminal.h"
 
 namespace bravik::cli {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 
 namespace bravik::cli {
 

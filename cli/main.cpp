@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessPrompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessPrompter.h"
+#include "services/ResourceLibrary.h"
 #include "app/Startup.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/MainWindowSink.h"
-#include "app/ProgressSink.h"
-#include "app/TreeWindow.h"
+#include "base/MainWindowSink.h"
+#include "base/ProgressSink.h"
+#include "base/TreeWindow.h"
 #include "fs/FolderMap.h"
 #include "fs/FolderTree.h"
 

@@ -5,11 +5,11 @@
 #include <map>
 #include <mutex>
 
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "io/VolumeInfo.h"
 #include "partitions/AdmissionProbe.h"
 #include "partitions/PartitionInfo.h"

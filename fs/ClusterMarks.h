@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <map>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "io/Archive.h"
 
 namespace bravik {

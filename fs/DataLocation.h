@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "fs/RunList.h"
 #include "io/Archive.h"
 

@@ -3,7 +3,7 @@
 // data lies and two times (FILETIME: 100-ns units since 1601-01-01 UTC).
 #include <cstdint>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "fs/DataLocation.h"
 #include "io/Archive.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RefCounted.h"
-#include "app/TreeWindow.h"
+#include "base/RefCounted.h"
+#include "base/TreeWindow.h"
 #include "fs/FileItem.h"
 
 namespace bravik {

@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "app/RefCounted.h"
+#include "base/RefCounted.h"
 #include "fs/FolderItem.h"
 
 namespace bravik {

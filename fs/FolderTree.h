@@ -8,8 +8,8 @@
 #include <atomic>
 #include <string>
 
-#include "app/MainWindowSink.h"
-#include "app/TreeWindow.h"
+#include "base/MainWindowSink.h"
+#include "base/TreeWindow.h"
 #include "fs/FolderMap.h"
 
 namespace bravik {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "platform/WriteOnlyFile.h"
 
 namespace bravik {

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "fs/AnalysisContext.h"
+#include "fs/AnalysisOptions.h"
 #include "fs/DataLocation.h"
 #include "fs/FileReader.h"
 #include "fs/RecoveryControl.h"
@@ -20,7 +21,6 @@
 namespace bravik {
 
 class OperationReport;
-class SettingsStore;
 
 // No sector source, or a request of zero sectors.
 inline constexpr ResultCode kNoSourceOrCount = 0x85670A00;
@@ -73,9 +73,10 @@ class FsAnalyzer {
   // 17. Recycle-bin folders under `folderId`; the base finds none.
   virtual ResultCode scanRecycleBins(AnalysisContext& context, std::uint32_t folderId);
 
-  // Takes the user's settings that change what the analysis does (the front end calls it once
-  // the analyser exists); analysers without such settings keep the default.
-  virtual void applySettings(const SettingsStore&) {}
+  // The user's choices for what an analysis does; the front end sets them once the analyser
+  // exists, before it is used. Analysers read them through options().
+  void setOptions(const AnalysisOptions& options) { options_ = options; }
+  const AnalysisOptions& options() const { return options_; }
 
   // Reads `count` sectors from `first` (see the implementation for the window and the
   // replacement boot sector). Returns the sectors delivered; `error` carries the source's code.
@@ -102,6 +103,7 @@ class FsAnalyzer {
 
  private:
   Ref<SectorSource> source_;
+  AnalysisOptions options_;
   std::uint32_t bytesPerSector_ = 512;
   std::uint32_t sectorShift_ = 9;
   std::uint32_t bytesPerCluster_ = 4096;

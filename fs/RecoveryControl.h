@@ -3,7 +3,7 @@
 // progress bar, and whether a failed named stream was already reported once.
 #include <atomic>
 
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 
 namespace bravik {
 

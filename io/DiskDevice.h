@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "platform/OsVersion.h"
 #include "platform/ReadOnlyDevice.h"
 

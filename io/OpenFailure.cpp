@@ -1,8 +1,8 @@
 #include "io/OpenFailure.h"
 
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
-#include "app/ShowResultCode.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
+#include "services/ShowResultCode.h"
 
 namespace bravik {
 

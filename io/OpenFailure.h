@@ -2,7 +2,7 @@
 // What the user is told when a volume, disk or partition cannot be opened and the open was not
 // quiet: access denied (or no reason at all) gets the text that explains the needed rights
 // (string 61214); any other reason goes through ShowResultCode.
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik {
 

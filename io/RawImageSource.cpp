@@ -1,7 +1,7 @@
 #include "io/RawImageSource.h"
 
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
 #include "io/SectorRun.h"
 
 namespace bravik {

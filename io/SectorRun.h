@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "platform/ReadOnlyDevice.h"
 
 namespace bravik {

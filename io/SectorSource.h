@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/RefCounted.h"
-#include "app/ResultCode.h"
+#include "base/RefCounted.h"
+#include "base/ResultCode.h"
 #include "io/SourceInfo.h"
 
 namespace bravik {

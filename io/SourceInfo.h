@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/RefCounted.h"
-#include "app/ResultCode.h"
+#include "base/RefCounted.h"
+#include "base/ResultCode.h"
 #include "io/Archive.h"
 
 namespace bravik {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik {
 

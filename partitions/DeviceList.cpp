@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
-#include "app/SizeText.h"
-#include "app/TextFormat.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
+#include "base/SizeText.h"
+#include "base/TextFormat.h"
 #include "io/DiskSource.h"
 #include "partitions/PartitionTableScan.h"
 #include "platform/DiskNamespace.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RefCounted.h"
-#include "app/TreeWindow.h"
+#include "base/RefCounted.h"
+#include "base/TreeWindow.h"
 #include "io/ImageInfo.h"
 #include "io/VolumeInfo.h"
 #include "partitions/DiskInfo.h"

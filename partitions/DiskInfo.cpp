@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "io/DiskSource.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "partitions/AdmissionProbe.h"
 
 namespace bravik {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/ResourceLibrary.h"
-#include "app/SizeText.h"
-#include "app/TextFormat.h"
+#include "services/ResourceLibrary.h"
+#include "base/SizeText.h"
+#include "base/TextFormat.h"
 #include "partitions/BootRecognizers.h"
 #include "partitions/PartitionSource.h"
 

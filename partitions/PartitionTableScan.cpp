@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "partitions/BootRecognizers.h"
 
 namespace bravik {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "io/DiskSource.h"
 #include "partitions/DiskInfo.h"
 

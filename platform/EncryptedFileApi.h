@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "platform/WriteOnlyFile.h"
 
 namespace bravik::platform {

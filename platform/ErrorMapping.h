@@ -4,7 +4,7 @@
 // and a few more so that a message can name the reason.
 #include <string>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik::platform {
 

@@ -3,7 +3,7 @@
 // tree that an unfinished operation created, and making a user's path absolute.
 #include <string>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik::platform {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik::platform {
 

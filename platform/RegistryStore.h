@@ -18,7 +18,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "platform/RegistryTree.h"
 
 namespace bravik::platform {

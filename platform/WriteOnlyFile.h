@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik::platform {
 

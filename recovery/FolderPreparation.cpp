@@ -1,7 +1,7 @@
 #include "recovery/FolderPreparation.h"
 
-#include "app/OperationReport.h"
-#include "app/ResourceLibrary.h"
+#include "services/OperationReport.h"
+#include "services/ResourceLibrary.h"
 #include "platform/ErrorMapping.h"
 #include "platform/Folders.h"
 #include "recovery/RecoveryJob.h"

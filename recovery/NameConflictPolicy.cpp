@@ -1,7 +1,7 @@
 #include "recovery/NameConflictPolicy.h"
 
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "platform/Folders.h"
 
 namespace bravik {

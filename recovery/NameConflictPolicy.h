@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 
 namespace bravik {
 

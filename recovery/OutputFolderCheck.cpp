@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "io/SectorSource.h"
 #include "platform/DeviceOfPath.h"
 

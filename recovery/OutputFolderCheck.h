@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 #include "io/SourceInfo.h"
 
 namespace bravik {

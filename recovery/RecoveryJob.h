@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindowSink.h"
-#include "app/OperationReport.h"
-#include "app/ProgressSink.h"
-#include "app/Prompter.h"
-#include "app/TreeWindow.h"
+#include "base/MainWindowSink.h"
+#include "services/OperationReport.h"
+#include "base/ProgressSink.h"
+#include "base/Prompter.h"
+#include "base/TreeWindow.h"
 #include "fs/FolderMap.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/RecoveryControl.h"

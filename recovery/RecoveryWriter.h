@@ -4,7 +4,7 @@
 // reports stopRequested()); false when it failed, which makes the caller add a report line.
 #include <string>
 
-#include "app/TreeWindow.h"
+#include "base/TreeWindow.h"
 #include "fs/FileItem.h"
 #include "fs/FolderItem.h"
 

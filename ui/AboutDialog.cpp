@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/BuildDate.h"
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "ui/SplashScreen.h"
 #include "ui/SupportMail.h"
 

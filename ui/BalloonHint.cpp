@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "app/BalloonRules.h"
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 
 namespace bravik::ui {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <mutex>
 
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 
 class QProgressBar;
 

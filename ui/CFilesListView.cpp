@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "app/settings/GuiStateStore.h"
 #include "fs/FolderMap.h"
 #include "fs/NameMatch.h"

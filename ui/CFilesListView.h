@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TreeWindow.h"
+#include "base/TreeWindow.h"
 #include "recovery/RecoveryJob.h"
 
 namespace bravik {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/TreeWindow.h"
+#include "base/TreeWindow.h"
 
 namespace bravik::ui {
 

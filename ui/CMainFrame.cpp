@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "fs/AnalyzerFactory.h"
 #include "io/SectorSource.h"
 #include "partitions/DiskPartitionList.h"

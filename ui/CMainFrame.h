@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/ApplicationContext.h"
-#include "app/MainWindowSink.h"
+#include "base/MainWindowSink.h"
 #include "app/ScanController.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "ui/NameRepairDialog.h"
 #include "ui/ReportDialog.h"
 #include "ui/UiThread.h"

@@ -5,7 +5,7 @@
 // the answer.
 #include <QObject>
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 
 class QWidget;
 

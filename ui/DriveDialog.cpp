@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/HeadlessTreeWindow.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessTreeWindow.h"
+#include "services/ResourceLibrary.h"
 #include "partitions/DeviceList.h"
 #include "ui/DeviceIcons.h"
 #include "ui/DeviceListWatcher.h"

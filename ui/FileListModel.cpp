@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "ui/Icons.h"
 
 namespace bravik::ui {

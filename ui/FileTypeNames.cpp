@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 
 namespace bravik::ui {
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 
 namespace bravik::ui {
 

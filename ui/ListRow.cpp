@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "app/SizeText.h"
+#include "base/SizeText.h"
 #include "fs/FolderItem.h"
 
 namespace bravik::ui {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/TreeWindow.h"
+#include "base/TreeWindow.h"
 #include "fs/RecoveryChance.h"
 #include "ui/FileTypeNames.h"
 

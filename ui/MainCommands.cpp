@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "ui/CommandIds.h"
 
 namespace bravik::ui {

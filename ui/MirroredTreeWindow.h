@@ -6,7 +6,7 @@
 // earlier change first.
 #include <mutex>
 
-#include "app/HeadlessTreeWindow.h"
+#include "base/HeadlessTreeWindow.h"
 
 namespace bravik::ui {
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "recovery/NameRules.h"
 
 namespace bravik::ui {

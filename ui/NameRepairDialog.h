@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
 #include "io/OpenFailure.h"
 
 namespace bravik::ui {

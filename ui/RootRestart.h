@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik::ui {
 

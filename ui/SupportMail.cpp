@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "app/BuildDate.h"
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "app/SupportMailUrl.h"
 
 namespace bravik::ui {

@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
 #include "app/settings/SettingsStore.h"
 
 namespace bravik::ui {

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 
 namespace bravik::ui {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A setting that is more than one value: it reads and writes itself in the current section key
 // of a RegistryKey under names of its own.
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik {
 

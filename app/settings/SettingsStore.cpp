@@ -86,4 +86,12 @@ void SettingsStore::addToCpdslNameMasks(const std::string& mask, bool removeDupl
   cpdslNameMasks_.add(mask, removeDuplicates);
 }
 
+AnalysisOptions SettingsStore::analysisOptions() const {
+  AnalysisOptions options;
+  options.useFileType = bUseFileType();
+  options.searchFileRecords = bExtSearchFRecords();
+  options.fullAnalysing = bFullExtAnalyzing();
+  return options;
+}
+
 }  // namespace bravik

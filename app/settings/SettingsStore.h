@@ -14,6 +14,7 @@
 #include "app/settings/DwordArray.h"
 #include "app/settings/SettingsStoreBase.h"
 #include "app/settings/StringMruList.h"
+#include "fs/AnalysisOptions.h"
 
 namespace bravik {
 
@@ -35,6 +36,8 @@ class SettingsStore : public SettingsStoreBase {
   bool bRestoreFolderStructure() const { return get(bRestoreFolderStructure_); }
   void setBRestoreFolderStructure(bool value) { setAndSave(bRestoreFolderStructure_, value); }
   bool bUseFileType() const { return get(bUseFileType_); }
+  // The settings an analyser follows, as the options it takes.
+  AnalysisOptions analysisOptions() const;
   void setBUseFileType(bool value) { set(bUseFileType_, value); }
   bool bExtSearchFRecords() const { return get(bExtSearchFRecords_); }
   void setBExtSearchFRecords(bool value) { setAndSave(bExtSearchFRecords_, value); }

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "app/settings/RegistryObject.h"
 
 namespace bravik {

@@ -2,14 +2,14 @@
 // every data cluster, and the recycle-bin folder.
 #include <vector>
 
-#include "app/OperationReport.h"
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/OperationReport.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "fs/fat/DosTime.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "fs/fat/FatDirEntry.h"
 #include "fs/fat/FatDirectoryWalk.h"
-#include "signatures/SignatureLibrary.h"
+#include "fs/SignatureSearch.h"
 
 namespace bravik {
 
@@ -63,7 +63,7 @@ ResultCode FatAnalyzer::analyse(AnalysisContext& context) {
 
 ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWalk& walk) {
   CheckList checks;
-  SignatureLibrary* library = signatureLibrary();
+  SignatureSearch* library = signatureSearch();
   if (!library || !library->isBound() || !library->buildSearchChecks({}, checks)) {
     checks.clear();
     if (context.report) context.report->addResource(ReportLineKind::Warning, kNoSignaturesText);

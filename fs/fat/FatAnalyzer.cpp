@@ -3,13 +3,12 @@
 
 #include <cstring>
 
-#include "app/OperationReport.h"
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
-#include "app/settings/SettingsStore.h"
+#include "services/OperationReport.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "fs/fat/FatDirEntry.h"
-#include "io/Endian.h"
-#include "signatures/SignatureLibrary.h"
+#include "base/Endian.h"
+#include "fs/SignatureSearch.h"
 
 namespace bravik {
 
@@ -136,7 +135,7 @@ std::uint32_t FatAnalyzer::checkVolume() {
 }
 
 ResultCode FatAnalyzer::deepAnalyse(bool, AnalysisContext& context) {
-  SignatureLibrary* library = signatureLibrary();
+  SignatureSearch* library = signatureSearch();
   if (!library || !library->isBound()) {
     if (context.report) context.report->addResource(ReportLineKind::Warning, kNoSignaturesText);
     return rc::Ok;
@@ -188,10 +187,6 @@ ResultCode FatAnalyzer::loadState(ArchiveReader& in, AnalysisContext&) {
   if (!in.u32(entryCounter_)) return rc::ArchiveFormat;
   if (const ResultCode code = marks_.load(in); failed(code)) return code;
   return skipFoundByType(in);
-}
-
-void FatAnalyzer::applySettings(const SettingsStore& settings) {
-  useFileType_ = settings.bUseFileType();
 }
 
 }  // namespace bravik

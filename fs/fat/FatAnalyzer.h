@@ -55,9 +55,7 @@ class FatAnalyzer final : public FsAnalyzer {
 
   const FatGeometry& geometry() const { return geometry_; }
   // The bUseFileType setting: whether the high-word search may run (on by default).
-  void setUseFileType(bool on) { useFileType_ = on; }
   // bUseFileType.
-  void applySettings(const SettingsStore& settings) override;
 
   // The location whose data a read or recovery follows: a FAT32 kind-0 location of a cluster
   // number that fits in 16 bits gets its high word from the file-type signatures of `name`'s
@@ -80,7 +78,6 @@ class FatAnalyzer final : public FsAnalyzer {
   TreeItem rootItem_ = 0;
   ClusterQueue typedClusters_;
   std::uint32_t lastScanned_ = 0;  // the first cluster the lost-folder scan did not reach
-  bool useFileType_ = true;
 };
 
 }  // namespace bravik

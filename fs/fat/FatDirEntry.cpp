@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik::fatentry {
 

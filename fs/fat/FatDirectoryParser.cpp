@@ -3,7 +3,7 @@
 #include "fs/fat/DosTime.h"
 #include "fs/fat/FatDirEntry.h"
 #include "fs/fat/FatNames.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/fat/FatDirectoryParser.h"
 #include "fs/fat/FatTable.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "fs/fat/FatClusterWalk.h"
 #include "fs/fat/FatFileReader.h"
 #include "platform/WriteOnlyFile.h"
-#include "signatures/SignatureLibrary.h"
+#include "fs/SignatureSearch.h"
 
 namespace bravik {
 
@@ -39,9 +39,9 @@ std::string fileNameOf(const std::string& path) {
 DataLocation FatAnalyzer::resolveHighWord(const DataLocation& location, std::uint64_t size,
                                           const std::string& name) {
   if (geometry_.fatBits != 32 || location.kind() != AnalyserLocation0 || location.value() < 0 ||
-      location.value() > 0xFFFF || !useFileType_ || name.empty())
+      location.value() > 0xFFFF || !options().useFileType || name.empty())
     return location;
-  SignatureLibrary* library = signatureLibrary();
+  SignatureSearch* library = signatureSearch();
   CheckList checks;
   if (!library || !library->isBound() ||
       !library->buildChecksForExtension(extensionOf(name), checks) || checks.empty())

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik {
 

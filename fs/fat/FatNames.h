@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fs/Utf16Text.h"
+#include "base/Utf16Text.h"
 
 namespace bravik {
 

@@ -1,7 +1,7 @@
 #include "fs/fat/FatTable.h"
 
 #include "fs/FsAnalyzer.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik {
 

@@ -1,7 +1,7 @@
 #include "fs/fat/LongNameState.h"
 
 #include "fs/fat/FatNames.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/RecoveryControl.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik::ntfs {
 

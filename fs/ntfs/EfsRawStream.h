@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "fs/ntfs/DataRuns.h"
 #include "fs/ntfs/FileRecord.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "fs/FsAnalyzer.h"
-#include "fs/Utf16Text.h"
-#include "io/Endian.h"
+#include "base/Utf16Text.h"
+#include "base/Endian.h"
 
 namespace bravik::ntfs {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "fs/DataLocation.h"
 #include "fs/ntfs/DataRuns.h"
 #include "fs/ntfs/NtfsFormat.h"

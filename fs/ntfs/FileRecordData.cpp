@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/ntfs/FileRecord.h"
 #include "fs/ntfs/Lznt1.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/FsAnalyzer.h"
 
 namespace bravik::ntfs {

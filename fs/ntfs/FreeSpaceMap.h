@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "fs/ntfs/FileRecord.h"
 
 namespace bravik {

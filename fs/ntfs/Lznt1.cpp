@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fs/ntfs/NtfsFormat.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik::ntfs {
 

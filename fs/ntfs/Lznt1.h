@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik::ntfs {
 

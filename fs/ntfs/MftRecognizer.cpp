@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik {
 

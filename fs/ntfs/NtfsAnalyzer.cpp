@@ -3,10 +3,9 @@
 
 #include <cstring>
 
-#include "app/DebugLog.h"
-#include "app/OperationReport.h"
-#include "app/settings/SettingsStore.h"
-#include "io/Endian.h"
+#include "services/DebugLog.h"
+#include "services/OperationReport.h"
+#include "base/Endian.h"
 #include "partitions/BootRecognizers.h"
 
 namespace bravik {
@@ -185,11 +184,6 @@ bool NtfsAnalyzer::dumpRecord(const DataLocation& location, const std::string& p
   log.printLine("----");
   log.hexDump("File Record Dump", std::span<const std::uint8_t>(bytes.data(), got));
   return true;
-}
-
-void NtfsAnalyzer::applySettings(const SettingsStore& settings) {
-  options_.fileRecords = settings.bExtSearchFRecords();
-  options_.fullAnalysing = settings.bFullExtAnalyzing();
 }
 
 }  // namespace bravik

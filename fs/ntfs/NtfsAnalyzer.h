@@ -23,14 +23,6 @@ namespace platform {
 class WriteOnlyFile;
 }
 
-// The settings the explicit extended search follows (the continuation after every analysis
-// always looks for records and always scans used clusters). The front end copies them from
-// bExtSearchFRecords and bFullExtAnalyzing.
-struct NtfsSearchOptions {
-  bool fileRecords = true;    // look for file records
-  bool fullAnalysing = true;  // also scan used clusters of a partition found on a disk
-};
-
 class NtfsAnalyzer final : public FsAnalyzer {
  public:
   static constexpr std::uint32_t kFirstFileId = 0x10000000;
@@ -59,9 +51,7 @@ class NtfsAnalyzer final : public FsAnalyzer {
   std::uint32_t kind() const override { return FsNtfs; }
   std::uint32_t bootSectorIndex() const override { return 0; }
 
-  void setSearchOptions(const NtfsSearchOptions& options) { options_ = options; }
   // bExtSearchFRecords and bFullExtAnalyzing.
-  void applySettings(const SettingsStore& settings) override;
 
   // Turns one base record into a folder or a file of the tree: its first name that is neither
   // DOS nor marked to be passed over (following the attribute list into extension records),
@@ -126,7 +116,6 @@ class NtfsAnalyzer final : public FsAnalyzer {
   // What earlier extended searches scanned for records (-1 until set).
   std::int64_t headStart_ = -1, headEnd_ = -1, tailStart_ = -1, tailEnd_ = -1;
   Ref<FolderItem> metafiles_;
-  NtfsSearchOptions options_;
   // Sorted LCN ranges [first, end) of the $MFT's own clusters, skipped by the record search.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> mftRuns_;
 };

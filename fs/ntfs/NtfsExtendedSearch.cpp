@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "io/SectorSource.h"
 
@@ -126,7 +126,7 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
 
   SearchRun run;
   run.continuation = continuation;
-  run.records = continuation || options_.fileRecords;
+  run.records = continuation || options().searchFileRecords;
   if (!continuation && !signaturesAvailable() && context.report)
     context.report->addResourceLine(ReportLineKind::Warning, TextNoSignatureLibrary);
   if (!run.records) return rc::Ok;
@@ -158,7 +158,7 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
   if (context.progress) context.progress->setRange(static_cast<std::uint32_t>(total >> run.progressShift));
   const bool onDisk = source() && source()->Descriptor() &&
                       source()->Descriptor()->Kind() == SourceKind::Partition;
-  run.skipUsed = !continuation && (!onDisk || !options_.fullAnalysing);
+  run.skipUsed = !continuation && (!onDisk || !options().fullAnalysing);
   run.headStart = headStart_;
   run.headEnd = headEnd_;
   run.tailStart = tailStart_;

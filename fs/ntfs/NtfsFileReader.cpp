@@ -4,7 +4,7 @@
 
 #include "fs/FsAnalyzer.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "fs/Utf16Text.h"
+#include "base/Utf16Text.h"
 
 namespace bravik {
 

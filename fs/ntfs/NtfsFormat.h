@@ -3,7 +3,7 @@
 // data readers.
 #include <cstdint>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 
 namespace bravik::ntfs {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/ntfs/EfsRawStream.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "fs/Utf16Text.h"
+#include "base/Utf16Text.h"
 #include "platform/EncryptedFileApi.h"
 #include "platform/WriteOnlyFile.h"
 

@@ -1,6 +1,6 @@
 // The analyser's part of a saved session: where the $Bitmap record is, the counters, the walk's
 // end, the cluster marks and what the extended search already scanned.
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 
 namespace bravik {

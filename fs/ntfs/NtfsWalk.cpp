@@ -4,15 +4,15 @@
 #include <chrono>
 #include <strings.h>
 
-#include "app/OperationReport.h"
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/OperationReport.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "fs/TreeLock.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
-#include "fs/Utf16Text.h"
-#include "io/Endian.h"
+#include "base/Utf16Text.h"
+#include "base/Endian.h"
 #include "io/SectorSource.h"
-#include "signatures/SignatureLibrary.h"
+#include "fs/SignatureSearch.h"
 
 namespace bravik {
 
@@ -227,7 +227,7 @@ void NtfsAnalyzer::processRecord(FileRecord& record, std::uint32_t& id, Analysis
 }
 
 bool NtfsAnalyzer::signaturesAvailable() {
-  const SignatureLibrary* library = signatureLibrary();
+  const SignatureSearch* library = signatureSearch();
   return library && library->isBound();
 }
 

@@ -1,6 +1,6 @@
 // The debug log: the byte layout of hex dumps, when the file is created, truncated or left alone,
 // the default place of "_log.txt", and the start-up step for the argument "debug".
-#include "app/DebugLog.h"
+#include "services/DebugLog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "app/Startup.h"
 #include "platform/WriteOnlyFile.h"
 #include "tests/app/settings/RegistrySandbox.h"

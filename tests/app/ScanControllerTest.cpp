@@ -4,12 +4,12 @@
 
 #include <thread>
 
-#include "app/HeadlessMainWindowSink.h"
-#include "app/HeadlessPrompter.h"
-#include "app/HeadlessTreeWindow.h"
-#include "app/OperationReport.h"
-#include "app/ProgressTimes.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessMainWindowSink.h"
+#include "base/HeadlessPrompter.h"
+#include "base/HeadlessTreeWindow.h"
+#include "services/OperationReport.h"
+#include "base/ProgressTimes.h"
+#include "services/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "io/ImageInfo.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 
 namespace bravik {
 namespace {

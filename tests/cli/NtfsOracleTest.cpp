@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 
-#include "app/OperationReport.h"
-#include "app/ResourceLibrary.h"
+#include "services/OperationReport.h"
+#include "services/ResourceLibrary.h"
 #include "platform/DiskNamespace.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/NtfsKnownFaults.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/HeadlessPrompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessPrompter.h"
+#include "services/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/ChanceRequest.h"
 #include "fs/TreeLock.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "io/ImageInfo.h"
 #include "io/VolumeInfo.h"
 #include "partitions/AdmissionProbe.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ResultCode.h"
+#include "base/ResultCode.h"
 #include "io/Archive.h"
 
 namespace bravik {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/HeadlessMainWindowSink.h"
-#include "app/HeadlessTreeWindow.h"
+#include "base/HeadlessMainWindowSink.h"
+#include "base/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 
 namespace bravik {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/HeadlessTreeWindow.h"
+#include "base/HeadlessTreeWindow.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"
 #include "fs/fat/FatAnalyzer.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/HeadlessTreeWindow.h"
+#include "base/HeadlessTreeWindow.h"
 #include "fs/TreeLock.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "tests/fs/ntfs/MemoryVolume.h"

@@ -6,8 +6,6 @@
 #include "io/ImageInfo.h"
 #include "io/RawImageSource.h"
 #include "io/VolumeInfo.h"
-#include "partitions/DiskInfo.h"
-#include "partitions/PartitionInfo.h"
 #include "platform/DiskNamespace.h"
 #include "platform/VolumeNamespace.h"
 #include "tests/support/FaultyDevice.h"
@@ -15,23 +13,6 @@
 
 namespace bravik {
 namespace {
-
-// A medium whose sector i is filled with the byte i + 1, so every sector is recognisable.
-test::FaultyDisk patternedDisk(std::uint32_t sectors, std::uint32_t sectorSize = 512) {
-  test::FaultyDisk disk;
-  disk.sectorSize = sectorSize;
-  disk.bytes.resize(static_cast<std::size_t>(sectors) * sectorSize);
-  for (std::uint32_t i = 0; i < sectors; ++i)
-    std::fill_n(disk.bytes.begin() + static_cast<std::ptrdiff_t>(i) * sectorSize, sectorSize,
-                static_cast<std::uint8_t>(i + 1));
-  return disk;
-}
-
-bool sectorIs(const std::vector<std::uint8_t>& buffer, std::uint32_t index, std::uint8_t value,
-              std::uint32_t sectorSize = 512) {
-  return std::all_of(buffer.begin() + index * sectorSize, buffer.begin() + (index + 1) * sectorSize,
-                     [value](std::uint8_t b) { return b == value; });
-}
 
 class VolumeSourceTest : public ::testing::Test {
  protected:
@@ -52,7 +33,7 @@ class VolumeSourceTest : public ::testing::Test {
 };
 
 TEST_F(VolumeSourceTest, CrcErrorWithZeroFillDeliversTheRunWithOnlyBadSectorsZeroed) {
-  test::FaultyDisk disk = patternedDisk(16);
+  test::FaultyDisk disk = test::patternedDisk(16);
   disk.badSectors = {5, 7};
   test::FaultyDeviceScope scope("/dev/fake-volume", disk);
   Ref<SectorSource> source = openVolume();
@@ -63,7 +44,7 @@ TEST_F(VolumeSourceTest, CrcErrorWithZeroFillDeliversTheRunWithOnlyBadSectorsZer
   for (std::uint32_t i = 0; i < 10; ++i) {
     const std::uint32_t sector = 2 + i;
     const bool bad = sector == 5 || sector == 7;
-    EXPECT_TRUE(sectorIs(buffer, i, bad ? 0 : static_cast<std::uint8_t>(sector + 1))) << sector;
+    EXPECT_TRUE(test::sectorIs(buffer, i, bad ? 0 : static_cast<std::uint8_t>(sector + 1))) << sector;
   }
   // Without zero filling the data error aborts the read.
   EXPECT_EQ(source->Read(2, buffer.data(), buffer.size(), error, 10, 9, false), 0u);
@@ -71,20 +52,20 @@ TEST_F(VolumeSourceTest, CrcErrorWithZeroFillDeliversTheRunWithOnlyBadSectorsZer
 }
 
 TEST_F(VolumeSourceTest, ShortFinalReadIsPaddedWithZerosAndCountedWhole) {
-  test::FaultyDisk disk = patternedDisk(4);
+  test::FaultyDisk disk = test::patternedDisk(4);
   test::FaultyDeviceScope scope("/dev/fake-volume", disk);
   Ref<SectorSource> source = openVolume();
   std::vector<std::uint8_t> buffer(4 * 512, 0xEE);
   ResultCode error = 0;
   EXPECT_EQ(source->Read(2, buffer.data(), buffer.size(), error, 4, 9, false), 4u);
   EXPECT_EQ(error, 0u);
-  EXPECT_TRUE(sectorIs(buffer, 1, 4));
-  EXPECT_TRUE(sectorIs(buffer, 2, 0));
-  EXPECT_TRUE(sectorIs(buffer, 3, 0));
+  EXPECT_TRUE(test::sectorIs(buffer, 1, 4));
+  EXPECT_TRUE(test::sectorIs(buffer, 2, 0));
+  EXPECT_TRUE(test::sectorIs(buffer, 3, 0));
 }
 
 TEST_F(VolumeSourceTest, RefusesUnopenedReadersSmallBuffersAndUnknownLetters) {
-  test::FaultyDisk disk = patternedDisk(4);
+  test::FaultyDisk disk = test::patternedDisk(4);
   test::FaultyDeviceScope scope("/dev/fake-volume", disk);
   auto info = makeRef<VolumeInfo>('E', "E:", false, 0);
   Ref<SectorSource> source = info->CreateSource();
@@ -157,82 +138,6 @@ TEST(ImageInfo, ReaderIsChosenByACaseInsensitiveSubstringOfThePath) {
       {"/x/sdsk.img", ImageFormat::Raw},
   };
   for (const auto& c : cases) EXPECT_EQ(imageFormatOf(c.path), c.format) << c.path;
-}
-
-class DiskSourceTest : public ::testing::Test {
- protected:
-  void TearDown() override { platform::detachAllDiskImages(); }
-  std::uint32_t attach(const std::string& path) {
-    platform::attachDiskImage(path);
-    return static_cast<std::uint32_t>(platform::physicalDisks().size() - 1);
-  }
-};
-
-TEST_F(DiskSourceTest, ReadsPastTheEndDeliverWhatExistsAndReadsAtTheEndFail) {
-  test::FaultyDisk disk = patternedDisk(8);
-  test::FaultyDeviceScope scope("fake-disk", disk);
-  auto info = makeRef<DiskInfo>(attach("fake-disk"), "fake");
-  Ref<SectorSource> source = info->CreateSource();
-  ASSERT_TRUE(source->Open(true));
-  auto& device = static_cast<DiskSource&>(*source).Device();
-  EXPECT_EQ(device.SectorCount(), 8u);
-  EXPECT_EQ(device.Geometry().cylinders * device.Geometry().tracksPerCylinder *
-                device.Geometry().sectorsPerTrack,
-            8u);
-  std::vector<std::uint8_t> buffer(4 * 512);
-  ResultCode error = 0;
-  EXPECT_EQ(source->Read(6, buffer.data(), buffer.size(), error, 4, 9, false), 2u);
-  EXPECT_EQ(error, 0u);
-  EXPECT_EQ(source->Read(8, buffer.data(), buffer.size(), error, 1, 9, false), 0u);
-  EXPECT_EQ(error, rc::PositionNotReached);
-}
-
-TEST_F(DiskSourceTest, DiskCountsInItsOwnSectorsAndZeroFillsBadOnes) {
-  test::FaultyDisk disk = patternedDisk(8, 4096);
-  disk.badSectors = {3};
-  test::FaultyDeviceScope scope("fake-4k", disk);
-  auto info = makeRef<DiskInfo>(attach("fake-4k"), "fake");
-  Ref<SectorSource> source = info->CreateSource();
-  ASSERT_TRUE(source->Open(true));
-  std::vector<std::uint8_t> buffer(4 * 4096);
-  ResultCode error = 0;
-  // The caller's shift of 9 is ignored: a disk counts its own 4096-byte sectors.
-  EXPECT_EQ(source->Read(2, buffer.data(), buffer.size(), error, 4, 9, true), 4u);
-  EXPECT_EQ(error, 0u);
-  EXPECT_TRUE(sectorIs(buffer, 0, 3, 4096));
-  EXPECT_TRUE(sectorIs(buffer, 1, 0, 4096));
-  EXPECT_TRUE(sectorIs(buffer, 2, 5, 4096));
-  EXPECT_EQ(source->Read(2, buffer.data(), 4096, error, 4, 9, true), 0u);
-  EXPECT_EQ(error, rc::BufferTooSmall);
-}
-
-TEST_F(DiskSourceTest, PartitionReadsConvertSectorSizesFromThePartitionStart) {
-  test::FaultyDisk disk = patternedDisk(16, 4096);
-  disk.badSectors = {12};
-  test::FaultyDeviceScope scope("fake-part", disk);
-  const std::uint32_t number = attach("fake-part");
-  auto partition = makeRef<PartitionInfo>();
-  std::uint8_t boot[512] = {};
-  partition->Set(4096, FsNtfs, 10, 4, 1, boot, 3, -1);
-  partition->setDiskNumber(number);
-  Ref<SectorSource> source = partition->CreateSource();
-  ASSERT_TRUE(source->Open(true));
-  std::vector<std::uint8_t> buffer(3 * 4096);
-  ResultCode error = 77;
-  // One 512-byte sector of a disk with 4096-byte sectors is no whole disk sector.
-  EXPECT_EQ(source->Read(0, buffer.data(), buffer.size(), error, 1, 9, false), 0u);
-  EXPECT_EQ(error, 0u);
-  // Sixteen 512-byte sectors from the start are two disk sectors.
-  EXPECT_EQ(source->Read(0, buffer.data(), buffer.size(), error, 16, 9, false), 16u);
-  EXPECT_TRUE(sectorIs(buffer, 0, 11, 4096));
-  EXPECT_TRUE(sectorIs(buffer, 1, 12, 4096));
-  // Partition sector 1 onwards holds a bad disk sector (12): zero filled on request.
-  EXPECT_EQ(source->Read(1, buffer.data(), buffer.size(), error, 3, 12, true), 3u);
-  EXPECT_EQ(error, 0u);
-  EXPECT_TRUE(sectorIs(buffer, 0, 12, 4096));
-  EXPECT_TRUE(sectorIs(buffer, 1, 0, 4096));
-  EXPECT_TRUE(sectorIs(buffer, 2, 14, 4096));
-  EXPECT_NE(source->BootCopy(), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "langpack/StringTable.h"
 
 namespace bravik {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "tests/support/DiskImageBuilder.h"
 
 namespace bravik {

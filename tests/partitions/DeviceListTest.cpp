@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/HeadlessTreeWindow.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessTreeWindow.h"
+#include "services/ResourceLibrary.h"
 #include "platform/DiskNamespace.h"
 #include "platform/VolumeNamespace.h"
 #include "tests/support/DiskImageBuilder.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "tests/support/DiskImageBuilder.h"
 
 namespace bravik {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "partitions/AdmissionProbe.h"
 #include "platform/DiskNamespace.h"
 #include "tests/support/DiskImageBuilder.h"

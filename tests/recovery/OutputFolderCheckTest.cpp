@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "io/ImageInfo.h"
 #include "platform/DeviceOfPath.h"
 #include "tests/recovery/RecoveryTree.h"

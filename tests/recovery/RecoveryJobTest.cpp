@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
 #include "tests/recovery/RecoveryTree.h"
 
 namespace bravik::test {

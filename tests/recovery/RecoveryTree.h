@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessMainWindowSink.h"
-#include "app/HeadlessTreeWindow.h"
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessMainWindowSink.h"
+#include "base/HeadlessTreeWindow.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
 #include "fs/FolderMap.h"
 #include "fs/FolderTree.h"
 #include "fs/TreeLock.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik::test {
 

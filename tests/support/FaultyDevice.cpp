@@ -52,4 +52,20 @@ FaultyDeviceScope::FaultyDeviceScope(std::string path, const FaultyDisk& disk) {
 
 FaultyDeviceScope::~FaultyDeviceScope() { platform::setDeviceOpenerForTests({}); }
 
+FaultyDisk patternedDisk(std::uint32_t sectors, std::uint32_t sectorSize) {
+  FaultyDisk disk;
+  disk.sectorSize = sectorSize;
+  disk.bytes.resize(static_cast<std::size_t>(sectors) * sectorSize);
+  for (std::uint32_t i = 0; i < sectors; ++i)
+    std::fill_n(disk.bytes.begin() + static_cast<std::ptrdiff_t>(i) * sectorSize, sectorSize,
+                static_cast<std::uint8_t>(i + 1));
+  return disk;
+}
+
+bool sectorIs(const std::vector<std::uint8_t>& buffer, std::uint32_t index, std::uint8_t value,
+              std::uint32_t sectorSize) {
+  return std::all_of(buffer.begin() + index * sectorSize, buffer.begin() + (index + 1) * sectorSize,
+                     [value](std::uint8_t b) { return b == value; });
+}
+
 }  // namespace bravik::test

@@ -17,6 +17,13 @@ struct FaultyDisk {
   bool isBlockDevice = true;
 };
 
+// A medium of `sectors` sectors whose sector i is filled with the byte i + 1, so every sector is
+// recognisable.
+FaultyDisk patternedDisk(std::uint32_t sectors, std::uint32_t sectorSize = 512);
+// True when sector `index` of `buffer` holds nothing but `value`.
+bool sectorIs(const std::vector<std::uint8_t>& buffer, std::uint32_t index, std::uint8_t value,
+              std::uint32_t sectorSize = 512);
+
 // While alive, opening `path` gives a device over `disk` (which must outlive it); any other path
 // fails with access denied. Restores the real opener when destroyed.
 class FaultyDeviceScope {

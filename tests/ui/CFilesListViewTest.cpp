@@ -14,8 +14,8 @@
 #include <map>
 #include <utility>
 
-#include "app/HeadlessTreeWindow.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessTreeWindow.h"
+#include "services/ResourceLibrary.h"
 #include "app/settings/GuiStateStore.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"

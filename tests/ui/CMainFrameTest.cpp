@@ -15,7 +15,7 @@
 #include <iostream>
 #include <filesystem>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "app/Startup.h"
 #include "ui/BusyStatusBar.h"
 #include "ui/CFilesListView.h"

@@ -12,7 +12,7 @@
 
 #include <utility>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "app/settings/SettingsStore.h"
 #include "partitions/DeviceList.h"
 #include "platform/DeviceMonitor.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Prompter.h"
-#include "app/ResourceLibrary.h"
+#include "base/Prompter.h"
+#include "services/ResourceLibrary.h"
 #include "tests/support/Fixtures.h"
 
 namespace bravik::ui {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "app/settings/SettingsStore.h"
 #include "tests/support/Fixtures.h"
 

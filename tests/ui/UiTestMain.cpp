@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "io/ImageInfo.h"
 #include "tests/support/Fixtures.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ResourceLibrary.h"
-#include "app/DebugLog.h"
+#include "services/ResourceLibrary.h"
+#include "services/DebugLog.h"
 #include "app/Startup.h"
 #include "tests/app/settings/RegistrySandbox.h"
 #include "tests/app/settings/SettingsRows.h"

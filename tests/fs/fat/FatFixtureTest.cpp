@@ -193,7 +193,7 @@ TEST(FatVolumes, HighWordOfADeletedFat32FileComesFromTheSignatures) {
     EXPECT_EQ(volume.analyser()->deepAnalyse(false, volume.context), rc::Ok);
     EXPECT_EQ(volume.report.problemCount(), 2);  // the analysis and the deep analysis warn
   }
-  FakeSignatureLibrary library;
+  FakeSignatureSearch library;
   AnalysedVolume volume(image);
   ASSERT_EQ(volume.analyse(), rc::Ok);
   EXPECT_EQ(volume.report.problemCount(), 0);
@@ -205,7 +205,9 @@ TEST(FatVolumes, HighWordOfADeletedFat32FileComesFromTheSignatures) {
   EXPECT_EQ(md5Hex(volume.content(cleared, "cleared.dat")), written);
   // No check for the extension, or the setting off: the location stays as it is.
   EXPECT_EQ(volume.analyser()->resolveHighWord(cleared.location, cleared.size, "cleared.txt").kind(), AnalyserLocation0);
-  volume.analyser()->setUseFileType(false);
+  AnalysisOptions noFileType;
+  noFileType.useFileType = false;
+  volume.analyser()->setOptions(noFileType);
   EXPECT_EQ(volume.analyser()->resolveHighWord(cleared.location, cleared.size, "cleared.dat").kind(), AnalyserLocation0);
   // The deep analysis examines first the clusters whose start the scan recognised (the
   // cleared file's, at its real place), then the clusters the scan did not reach (none).

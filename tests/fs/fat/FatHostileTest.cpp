@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "fs/fat/FatClusterWalk.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "tests/fs/fat/FatTestSupport.h"
 
 namespace bravik::test {

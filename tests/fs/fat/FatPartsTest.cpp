@@ -12,7 +12,7 @@
 #include "fs/fat/FatDirectoryParser.h"
 #include "fs/fat/FatGeometry.h"
 #include "fs/fat/FatNames.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik {
 namespace {

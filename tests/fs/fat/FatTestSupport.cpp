@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
 
 namespace bravik::test {
@@ -114,21 +114,21 @@ class RecordingSearch : public ClusterSearch {
 
 }  // namespace
 
-FakeSignatureLibrary::FakeSignatureLibrary() { setSignatureLibrary(this); }
-FakeSignatureLibrary::~FakeSignatureLibrary() { setSignatureLibrary(nullptr); }
+FakeSignatureSearch::FakeSignatureSearch() { setSignatureSearch(this); }
+FakeSignatureSearch::~FakeSignatureSearch() { setSignatureSearch(nullptr); }
 
-bool FakeSignatureLibrary::buildSearchChecks(const std::vector<std::uint32_t>&, CheckList& checks) const {
+bool FakeSignatureSearch::buildSearchChecks(const std::vector<std::uint32_t>&, CheckList& checks) const {
   checks = {signatureCheck()};
   return true;
 }
 
-bool FakeSignatureLibrary::buildChecksForExtension(const std::string& extension, CheckList& checks) const {
+bool FakeSignatureSearch::buildChecksForExtension(const std::string& extension, CheckList& checks) const {
   checks.clear();
   if (extension == "dat") checks.push_back(signatureCheck());
   return true;
 }
 
-std::unique_ptr<ClusterSearch> FakeSignatureLibrary::beginSearch(FsAnalyzer&, AnalysisContext&, TreeItem) const {
+std::unique_ptr<ClusterSearch> FakeSignatureSearch::beginSearch(FsAnalyzer&, AnalysisContext&, TreeItem) const {
   return std::make_unique<RecordingSearch>(examined);
 }
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessMainWindowSink.h"
-#include "app/HeadlessTreeWindow.h"
-#include "app/OperationReport.h"
+#include "base/HeadlessMainWindowSink.h"
+#include "base/HeadlessTreeWindow.h"
+#include "services/OperationReport.h"
 #include "fs/AnalysisContext.h"
 #include "fs/TreeLock.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "io/ImageInfo.h"
-#include "signatures/SignatureLibrary.h"
+#include "fs/SignatureSearch.h"
 #include "tests/support/Fixtures.h"
 
 namespace bravik::test {
@@ -74,10 +74,10 @@ std::string md5Hex(const std::string& bytes);
 
 // A signature library with one type (id 7) whose check accepts bytes starting with
 // "BRAVIKSIG", for files with the extension "dat". Installed for the lifetime of the object.
-class FakeSignatureLibrary : public SignatureLibrary {
+class FakeSignatureSearch : public SignatureSearch {
  public:
-  FakeSignatureLibrary();
-  ~FakeSignatureLibrary() override;
+  FakeSignatureSearch();
+  ~FakeSignatureSearch() override;
   bool isBound() const override { return true; }
   bool buildSearchChecks(const std::vector<std::uint32_t>& excluded, CheckList& checks) const override;
   bool buildChecksForExtension(const std::string& extension, CheckList& checks) const override;

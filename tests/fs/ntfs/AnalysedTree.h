@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/HeadlessMainWindowSink.h"
-#include "app/HeadlessTreeWindow.h"
-#include "app/OperationReport.h"
+#include "base/HeadlessMainWindowSink.h"
+#include "base/HeadlessTreeWindow.h"
+#include "services/OperationReport.h"
 #include "fs/AnalysisContext.h"
 #include "fs/TreeLock.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "fs/RecoveryControl.h"
 #include "fs/ntfs/EfsRawStream.h"
 #include "tests/fs/ntfs/ExpectedRawStream.h"

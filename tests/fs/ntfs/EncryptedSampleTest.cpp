@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/ResourceLibrary.h"
-#include "io/Endian.h"
+#include "services/ResourceLibrary.h"
+#include "base/Endian.h"
 #include "tests/fs/ntfs/ExpectedRawStream.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 #include "tests/support/Fixtures.h"

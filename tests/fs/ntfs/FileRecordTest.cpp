@@ -5,11 +5,11 @@
 #include <cstring>
 #include <functional>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "fs/ntfs/DataRuns.h"
 #include "fs/ntfs/FileRecord.h"
 #include "fs/ntfs/Lznt1.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 
 namespace bravik {

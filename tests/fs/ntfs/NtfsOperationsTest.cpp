@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "fs/AnalyzerFactory.h"
-#include "io/Endian.h"
+#include "base/Endian.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 #include "tests/support/Fixtures.h"

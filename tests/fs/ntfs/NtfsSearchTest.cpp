@@ -2,7 +2,7 @@
 // record by the partition search.
 #include <gtest/gtest.h>
 
-#include "app/ResourceLibrary.h"
+#include "services/ResourceLibrary.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 
@@ -67,7 +67,9 @@ TEST(NtfsSearch, FullyUsedPiecesAreSkippedUnlessAPartitionIsScannedWhole) {
   for (const auto& c : cases) {
     auto v = test::openVolume(volume.bytes(), c.kind);
     ASSERT_TRUE(v);
-    v->analyser->setSearchOptions({true, c.fullAnalysing});
+    AnalysisOptions options;
+    options.fullAnalysing = c.fullAnalysing;
+    v->analyser->setOptions(options);
     ASSERT_TRUE(v->analyser->buildFreeSpaceMap(test::slotOffset(6), nullptr));
     test::AnalysedTree a;
     ASSERT_EQ(v->analyser->deepAnalyse(false, a.context), rc::Ok) << c.what;

@@ -2,7 +2,7 @@
 // An NTFS analyser opened over a volume built in memory.
 #include <memory>
 
-#include "app/OperationReport.h"
+#include "services/OperationReport.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "tests/fs/ntfs/MemoryVolume.h"
 #include "tests/fs/ntfs/NtfsVolumeBuilder.h"

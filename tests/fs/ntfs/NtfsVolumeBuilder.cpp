@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/Endian.h"
+#include "base/Endian.h"
 
 namespace bravik::test {
 

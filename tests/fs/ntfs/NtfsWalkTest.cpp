@@ -1,8 +1,8 @@
 // The $MFT walk and the record-to-tree rule on a hand-built volume.
 #include <gtest/gtest.h>
 
-#include "app/ResourceLibrary.h"
-#include "app/TextFormat.h"
+#include "services/ResourceLibrary.h"
+#include "base/TextFormat.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 

@@ -9,9 +9,9 @@
 #include <map>
 #include <set>
 
-#include "app/HeadlessTreeWindow.h"
-#include "app/OperationReport.h"
-#include "app/ResourceLibrary.h"
+#include "base/HeadlessTreeWindow.h"
+#include "services/OperationReport.h"
+#include "services/ResourceLibrary.h"
 #include "fs/TreeLock.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "partitions/PartitionInfo.h"

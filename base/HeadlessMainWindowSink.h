@@ -1,0 +1,44 @@
+#pragma once
+// The main window without a window: keeps every message in arrival order (sent and posted
+// alike) for whoever drives the core from a command line or a test; thread-safe.
+#include <mutex>
+#include <vector>
+
+#include "base/MainWindowSink.h"
+
+namespace bravik {
+
+struct WindowMessage {
+  std::uint32_t message;
+  std::uintptr_t wParam;
+  std::intptr_t lParam;
+  bool posted;
+  bool operator==(const WindowMessage&) const = default;
+};
+
+class HeadlessMainWindowSink : public MainWindowSink {
+ public:
+  std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    messages_.push_back({message, wParam, lParam, false});
+    return 0;
+  }
+  void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    messages_.push_back({message, wParam, lParam, true});
+  }
+  std::vector<WindowMessage> messages() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return messages_;
+  }
+  void clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    messages_.clear();
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<WindowMessage> messages_;
+};
+
+}  // namespace bravik

@@ -1,0 +1,3 @@
+// A sector reader that stays in its layer.
+#include "base/ResultCode.h"
+#include "platform/ReadOnlyDevice.h"
