@@ -25,7 +25,8 @@ std::int32_t requestChance(const ChanceRequest& request, std::uint32_t folderId,
     std::lock_guard<std::mutex> hold(*request.chanceLock);
     result = request.chanceAnalyser->chance(location, size, nullptr);
   }
-  ExclusiveTreeLock hold(*request.treeLock);
+  // The chance is atomic: storing it waits for no reader, such as a recovery walking the folder.
+  SharedTreeLock hold(*request.treeLock);
   folder->setChance(fileId, result);
   return result;
 }

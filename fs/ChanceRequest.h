@@ -1,7 +1,9 @@
 #pragma once
 // The recovery estimate of one found file, asked for lazily by the file list: computed by the
 // chance analyser (a second analyser of the volume, guarded by its own lock) and stored in the
-// file so that the session keeps it.
+// file so that the session keeps it. The request holds the shared TreeLock only, and only while
+// it reads the file and stores the result: it never waits for the readers of the tree, only for
+// an analysis that is adding a file.
 #include <cstdint>
 #include <mutex>
 

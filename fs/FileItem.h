@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fs/FileEntry.h"
-#include "fs/RecoveryChance.h"
+#include "fs/StoredChance.h"
 
 namespace bravik {
 
@@ -13,7 +13,7 @@ struct FileItem : FileEntry {
   std::string name;
   std::uint64_t size = 0;
   std::uint8_t hiddenByFilter = 0;  // set by the filter, never saved
-  std::int8_t chance = ChanceUnknown;
+  StoredChance chance;  // set under the shared TreeLock (see StoredChance.h)
 
   // byte 1, the entry record, name, chance (one byte), size.
   void save(ArchiveWriter& out) const;

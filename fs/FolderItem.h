@@ -4,7 +4,8 @@
 // holds one reference and every lookup hands out another.
 //
 // The file list is written only under the exclusive TreeLock and read under the shared one;
-// callers take the lock. The tree binding has its own small lock.
+// callers take the lock. A file's chance is the one exception: it is atomic and set under the
+// shared lock. The tree binding has its own small lock.
 #include <deque>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@ class FolderItem final : public RefCounted, public FileEntry {
   const std::deque<FileItem>& files() const { return files_; }
   std::deque<FileItem>& files() { return files_; }
   FileItem* findFile(std::uint32_t fileId);
+  // Needs only the shared lock.
   bool setChance(std::uint32_t fileId, std::int32_t chance);
   bool hasDeletedFile() const;
 

@@ -14,6 +14,12 @@
 // active readers even while a writer waits, and wait only while a writer is inside.
 //
 // The lock is not recursive: a thread that holds it must not acquire it again.
+//
+// A thread that holds the tree lock never messages the user interface, prompts, or does file
+// I/O. The user interface thread takes the lock itself (to fill the file list, to store a
+// computed chance), so a holder that waits for it, for a sent message or a prompt, deadlocks with
+// it; and file I/O can take any time. A worker copies what it needs out of the tree under the
+// lock (names, locations, sizes, times), lets go, and then writes, prompts and messages.
 #include <cstdint>
 #include <mutex>
 #include <semaphore>

@@ -2,6 +2,7 @@
 
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "platform/ErrorMapping.h"
 #include "platform/Folders.h"
 #include "recovery/RecoveryJob.h"
@@ -9,20 +10,18 @@
 namespace bravik {
 
 namespace {
-constexpr std::uint32_t kFolderFailedText = 61268;
-constexpr std::uint32_t kCaptionText = 61217;
-// A path this long or longer is not created.
-constexpr std::size_t kFolderPathLimit = 260;
 }  // namespace
 
 bool createFolderChain(const std::string& path, std::string& firstCreated, bool& created,
                        OperationReport* report, RecoveryJob* job) {
   if (path.empty() || platform::pathExists(path)) return true;
-  if (path.size() >= kFolderPathLimit) return false;
+  const std::size_t longest =
+      job ? job->outputLimits().longestPath : platform::PathLimits{}.longestPath;
+  if (path.size() > longest) return false;
   std::string folder = path;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::size_t slash = folder.rfind('/');
-  // The recursion shortens the path each time, so it ends within kFolderPathLimit levels.
+  // The recursion shortens the path each time, so it ends within `longest` levels.
   if (slash != std::string::npos && slash > 0 &&
       !createFolderChain(folder.substr(0, slash + 1), firstCreated, created, report, job)) {
     return false;
@@ -34,18 +33,18 @@ bool createFolderChain(const std::string& path, std::string& firstCreated, bool&
     return true;
   }
   if (report) {
-    report->addResourceLine(ReportLineKind::Error, kFolderFailedText, {folder});
+    report->addResourceLine(ReportLineKind::Error, TextId::FolderNotCreated, {folder});
     report->addSystemError(error);
   } else {
     Prompter& prompter = job ? job->prompter() : bravik::prompter();
-    prompter.messageBox(platform::systemErrorText(error), resourceText(kCaptionText),
+    prompter.messageBox(platform::systemErrorText(error), resourceText(TextId::ProgramName),
                         MessageIcon::Error, MessageButtons::Ok);
   }
   return false;
 }
 
-bool prepareFolder(RecoveryJob& job, std::string& path, std::size_t bufferLength, bool& skipped,
-                   bool& stop, OperationReport* report) {
+bool prepareFolder(RecoveryJob& job, std::string& path, bool& skipped, bool& stop,
+                   OperationReport* report) {
   skipped = false;
   stop = false;
   if (path.empty()) return true;
@@ -72,10 +71,13 @@ bool prepareFolder(RecoveryJob& job, std::string& path, std::size_t bufferLength
     if (end < path.size()) rebuilt += '/';
     start = end + 1;
   }
-  if (bufferLength > 0 && rebuilt.size() > bufferLength - 1) rebuilt.resize(bufferLength - 1);
   path = rebuilt;
   if (!job.isInsideOutput(path)) {
-    if (report) report->addResourceLine(ReportLineKind::Error, kFolderFailedText, {path});
+    if (report) report->addResourceLine(ReportLineKind::Error, TextId::FolderNotCreated, {path});
+    return false;
+  }
+  if (path.size() > job.outputLimits().longestPath) {
+    if (report) report->addResourceLine(ReportLineKind::Error, TextId::PathTooLong, {path});
     return false;
   }
   std::string firstCreated;

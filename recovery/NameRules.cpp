@@ -46,4 +46,23 @@ bool isValidNewName(std::string_view name) {
   return true;
 }
 
+std::string shortenedName(std::string_view name, std::size_t longest) {
+  if (name.size() <= longest || longest == 0) return std::string(name);
+  std::string_view extension;
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= kLongestKeptExtension &&
+      name.size() - dot < longest) {
+    extension = name.substr(dot);
+  }
+  std::size_t cut = longest - extension.size();
+  // A cut inside a multi-byte character moves back to its first byte (continuation bytes are
+  // 10xxxxxx); at most 3 steps for valid UTF-8, and never past the start for any bytes.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  // Bytes that are no UTF-8 at all are cut where they must be rather than left with no name.
+  if (cut == 0 && extension.empty()) cut = longest;
+  std::string result(name.substr(0, cut));
+  result += extension;
+  return result;
+}
+
 }  // namespace bravik

@@ -7,6 +7,7 @@
 // make names nobody can type, and "?" marks the lost first character of a deleted name. Names
 // holding one of those, and the names "." and "..", which would leave their folder, are
 // repaired; the other invalid characters are written as found.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,10 @@ bool needsRepair(std::string_view name);
 std::string repairedName(std::string_view name, char replacement);
 // A name the name-repair prompt accepts: not empty, no invalid character, not a dot name.
 bool isValidNewName(std::string_view name);
+// `name` cut to at most `longest` bytes (at least 1) at a UTF-8 character boundary, keeping its
+// extension (the part from the last ".", when that is at most kLongestKeptExtension bytes and
+// something is left before it); unchanged when it fits.
+inline constexpr std::size_t kLongestKeptExtension = 16;
+std::string shortenedName(std::string_view name, std::size_t longest);
 
 }  // namespace bravik

@@ -64,9 +64,12 @@ TEST_F(PathSafetyTest, ReplacementCharacterRepairsEveryHostileName) {
   o.replacement = '_';
   auto j = job(o);
   j->selectTreeItems({itemOf(root)});
-  EXPECT_EQ(j->run(), 2);  // the 300-character names fail (path too long)
+  EXPECT_EQ(j->run(), 0);
   expectContained();
   const std::set<std::string> written = outputTree();
+  // The 300-byte names are cut to the output's longest name, not lost.
+  EXPECT_TRUE(written.count(std::string(255, 'n')));
+  EXPECT_TRUE(written.count("__/" + std::string(255, 'n')));
   EXPECT_TRUE(written.count("__/a_.._.._b/.._.._escape")) << ::testing::PrintToString(written);
   EXPECT_TRUE(written.count("__/__"));
   EXPECT_TRUE(written.count("__/a_.._.._b/_/x"));

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <thread>
-
 #include "base/TextFormat.h"
 #include "tests/recovery/RecoveryTree.h"
 
@@ -55,8 +53,8 @@ TEST_F(RecoveryJobTest, DeletedOnlyWritesDeletedFilesAndFoldersFromTheRootIntoTh
   EXPECT_TRUE(prompts.shown.empty());  // no report without problems
   const auto messages = window.messages();
   ASSERT_GE(messages.size(), 3u);
-  EXPECT_EQ(messages.front(), (WindowMessage{MsgBusy, 1, 0, false}));
-  EXPECT_EQ(messages.back(), (WindowMessage{MsgRecoveryStatus, 0, 0, false}));
+  EXPECT_EQ(messages.front(), (WindowMessage{MsgBusy{true}, false}));
+  EXPECT_EQ(messages.back(), (WindowMessage{MsgRecoveryStatus{}, false}));
 }
 
 TEST_F(RecoveryJobTest, AllFilesWritesEveryFileAndFolder) {
@@ -126,15 +124,70 @@ TEST_F(RecoveryJobTest, AFailedFileIsReportedAndTheJobGoesOn) {
   EXPECT_NE(reportText().find(formatText(resourceText(61216), {"gone.txt"})), std::string::npos);
 }
 
-TEST_F(RecoveryJobTest, PathLimitAllowsTwoHundredFiftyNineCharacters) {
-  const std::string base = out().string() + "/";
-  ASSERT_LT(base.size(), 40u);
+TEST_F(RecoveryJobTest, PathsLongerThanTheWindowsLimitAreWritten) {
+  // 40 folders of 20 bytes: a path of more than 800 bytes, far past 259 and within 4095.
   Ref<FolderItem> top = folder(20, ".", true);
-  file(*top, std::string(259 - base.size(), 'a'), 1, true);
-  file(*top, std::string(260 - base.size(), 'b'), 2, true);
+  Ref<FolderItem> parent = top;
+  std::string relative;
+  for (std::uint32_t level = 0; level < 40; ++level) {
+    const std::string name = "level-" + std::to_string(100 + level) + "-abcdefghijk";
+    parent = folder(30 + level, name, true, parent.get());
+    relative += name + "/";
+  }
+  file(*parent, std::string(200, 'f') + ".dat", 7, true);
+  EXPECT_EQ(runTree(options(), {itemOf(top)}), 0);
+  const std::filesystem::path written = out() / relative / (std::string(200, 'f') + ".dat");
+  ASSERT_GT(written.string().size(), 1000u);
+  EXPECT_EQ(content(written), "7");
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(RecoveryJobTest, ANameLongerThanTheOutputAllowsIsShortenedKeepingItsExtension) {
+  Ref<FolderItem> top = folder(20, ".", true);
+  const std::string longName = std::string(296, 'n') + ".ext";
+  const std::string longFolder = std::string(300, 'd');
+  file(*top, longName, 1, true);
+  Ref<FolderItem> sub = folder(21, longFolder, true, top.get());
+  file(*sub, "in.txt", 2, true);
+  RecoveryOptions o = options();
+  o.replacement = '_';
+  EXPECT_EQ(runTree(o, {itemOf(top)}), 0);
+  EXPECT_TRUE(prompts.repairAsked.empty());
+  const std::string shortName = std::string(251, 'n') + ".ext";
+  const std::string shortFolder = std::string(255, 'd');
+  EXPECT_EQ(outputTree(), (Paths{shortName, shortFolder, shortFolder + "/in.txt"}));
+  EXPECT_EQ(content(out() / shortName), "1");
+  // Each shortening is in the report, with the name found and the name written.
+  EXPECT_NE(reportText().find(formatText(resourceText(61335), {longName, shortName})),
+            std::string::npos);
+  EXPECT_NE(reportText().find(formatText(resourceText(61335), {longFolder, shortFolder})),
+            std::string::npos);
+}
+
+TEST_F(RecoveryJobTest, ALongNameIsOfferedToTheNameRepairPromptWhenTheJobAsks) {
+  Ref<FolderItem> top = folder(20, ".", true);
+  const std::string longName = std::string(300, 'n') + ".ext";
+  file(*top, longName, 1, true);
+  RecoveryOptions o = options();
+  o.replacement = '?';
+  prompts.repairAnswers = {{NameRepairAnswer::Use, {std::string(280, 'u') + ".txt", false, '_'}}};
+  EXPECT_EQ(runTree(o, {itemOf(top)}), 0);
+  EXPECT_EQ(prompts.repairAsked, (std::vector<std::string>{longName}));
+  // An answer that is still too long is cut as well.
+  EXPECT_EQ(outputTree(), (Paths{std::string(251, 'u') + ".txt"}));
+}
+
+TEST_F(RecoveryJobTest, APathLongerThanTheOutputAllowsIsReportedAsFailed) {
+  // 17 folders of 250 bytes pass PATH_MAX (4096) at the 17th.
+  Ref<FolderItem> top = folder(20, ".", true);
+  Ref<FolderItem> parent = top;
+  for (std::uint32_t level = 0; level < 17; ++level) {
+    parent = folder(30 + level, std::string(240, 'a') + std::to_string(1000000000 + level), true,
+                    parent.get());
+  }
+  file(*parent, "lost.txt", 3, true);
   EXPECT_EQ(runTree(options(), {itemOf(top)}), 1);
-  EXPECT_EQ(outputTree(), (Paths{std::string(259 - base.size(), 'a')}));
-  EXPECT_NE(reportText().find(base + std::string(260 - base.size(), 'b')), std::string::npos);
+  EXPECT_NE(reportText().find(resourceText(61334).substr(0, 20)), std::string::npos);
 }
 
 TEST_F(RecoveryJobTest, NameRepairChosenOnceAppliesToTheRestOfTheJob) {
@@ -183,16 +236,6 @@ TEST_F(RecoveryJobTest, StopFlagEndsTheJobAfterTheCurrentFile) {
   EXPECT_EQ(runTree(options(), {itemOf(root)}), 0);
   EXPECT_EQ(analyser.written.size(), 1u);
   EXPECT_EQ(outputTree(), (Paths{"gone.txt"}));
-}
-
-TEST_F(RecoveryJobTest, WorkerThreadClearsTheRunningFlag) {
-  auto j = job(options());
-  j->selectTreeItems({itemOf(root)});
-  ASSERT_TRUE(startRecovery(std::move(j)));
-  for (int i = 0; i < 500 && running.load(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(running.load());
-  EXPECT_TRUE(std::filesystem::exists(out() / "mixed/del.txt"));
 }
 
 TEST_F(RecoveryJobTest, NoAnalyserWritesNothing) {

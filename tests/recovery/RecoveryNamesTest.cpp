@@ -38,6 +38,25 @@ TEST(NameRulesTest, RepairsNamesThatBreakOrLeaveAPath) {
   EXPECT_TRUE(isValidNewName("a b.txt"));
 }
 
+TEST(NameRulesTest, LongNamesAreCutAtACharacterKeepingTheExtension) {
+  const std::string e = "\xc3\xa9";  // two bytes
+  struct Case {
+    std::string name;
+    std::size_t longest;
+    std::string shortened;
+  } cases[] = {
+      {"short.txt", 9, "short.txt"},
+      {"abcdef.txt", 8, "abcd.txt"},
+      {"abcdef", 4, "abcd"},
+      {e + e + e + ".txt", 9, e + e + ".txt"},   // 5 bytes before ".txt": the cut moves back
+      {e + e + e + ".txt", 10, e + e + e + ".txt"},
+      {"name." + std::string(20, 'x'), 10, "name.xxxxx"},  // an overlong "extension" is cut
+      {".hidden-file-name", 7, ".hidden"},                   // a leading dot is no extension
+      {std::string(3, '\x80'), 2, std::string(2, '\x80')},  // no UTF-8: cut where it must be
+  };
+  for (const Case& c : cases) EXPECT_EQ(shortenedName(c.name, c.longest), c.shortened) << c.name;
+}
+
 class CopyNameTest : public ::testing::Test {
  protected:
   void touch(const std::string& name) { writeFile(dir / name, {}); }
