@@ -1,7 +1,9 @@
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
 #include "services/ResourceLibrary.h"
 #include "cli/AnalysisRun.h"
@@ -18,24 +20,34 @@ std::string chanceText(std::int32_t chance) {
   return {};
 }
 
-}  // namespace
+struct AnalyseOptions {
+  std::string source;
+  bool json = false;
+  bool deletedOnly = false;
+  bool noChance = false;
+  bool deepAlways = false;
+  bool deepNever = false;
+};
 
-int runAnalyse(const std::string& sourceText, bool json, bool deletedOnly, bool noChance,
-               DeepMode deep, std::uint32_t scanFlags) {
+int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
+  const bool json = options.json;
+  const DeepMode deep = options.deepAlways ? DeepMode::Always
+                        : options.deepNever ? DeepMode::Never
+                                            : DeepMode::Auto;
   AnalysisRun run;
   std::string error;
-  const int status = runAnalysis(sourceText, scanFlags, deep, run, error);
+  const int status = runAnalysis(options.source, common.scanFlags, deep, run, error);
   if (!run.controller || (status == kExitFailure && !run.controller->analyser())) {
-    std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     return status;
   }
   // Entries are printed as they are walked; the JSON document is written piece by piece.
   bool first = true;
   if (json) std::printf("{\n  \"entries\": [");
   forEachEntry(run.tree, run.folders, run.treeLock, [&](const FoundEntry& e) {
-    if (deletedOnly && !e.deleted) return;
+    if (options.deletedOnly && !e.deleted) return;
     // Estimates are asked for deleted files only, as the file list does.
-    const std::int32_t chance = (!noChance && !e.folder && e.deleted)
+    const std::int32_t chance = (!options.noChance && !e.folder && e.deleted)
                                     ? run.controller->computeProbability(e.folderId, e.fileId)
                                     : ChanceNone;
     if (json) {
@@ -70,5 +82,31 @@ int runAnalyse(const std::string& sourceText, bool json, bool deletedOnly, bool 
   if (status == kExitFailure) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
   return status;
 }
+
+DefinedCommand defineAnalyseCommand(CLI::App& program) {
+  auto options = std::make_shared<AnalyseOptions>();
+  CLI::App* analyse =
+      program.add_subcommand("analyse", "Analyse a volume and list every folder and file found");
+  analyse
+      ->add_option("SOURCE", options->source,
+                   "X:, disk:N:P, PATH@P, or a path to a volume image, a whole-disk image or a "
+                   "device (a whole disk with one partition is analysed as that partition)")
+      ->required();
+  analyse->add_flag("--json", options->json, "Print a JSON object with an array \"entries\"");
+  analyse->add_flag("--deleted-only", options->deletedOnly, "List deleted entries only");
+  analyse->add_flag("--no-chance", options->noChance, "Do not estimate recovery chances");
+  auto* deepFlag =
+      analyse->add_flag("--deep", options->deepAlways, "Go on with the deep analysis in any case");
+  analyse
+      ->add_flag("--no-deep", options->deepNever,
+                 "Never go on with the deep analysis (by default it follows a plain analysis "
+                 "that found 16 folders or fewer)")
+      ->excludes(deepFlag);
+  return {analyse, [options](const CommonOptions& common) { return runAnalyse(*options, common); }};
+}
+
+const CommandRegistration registration{40, defineAnalyseCommand};
+
+}  // namespace
 
 }  // namespace bravik::cli

@@ -1,5 +1,6 @@
 #include "cli/AnalysisRun.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "services/ShowResultCode.h"
@@ -15,7 +16,9 @@ std::intptr_t CliWindow::send(std::uint32_t message, std::uintptr_t wParam, std:
   if (message != MsgAnalysisDone || !controller) return 0;
   for (std::string line : controller->lastReportLines()) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    reportLines.push_back(std::move(line));
+    // The deep analysis repeats lines of the plain one; each is kept once.
+    if (std::find(reportLines.begin(), reportLines.end(), line) == reportLines.end())
+      reportLines.push_back(std::move(line));
   }
   if (wParam != 0) return 0;
   if (deep == DeepMode::Auto) {
@@ -37,13 +40,10 @@ void InterruptWaiter::waitForInput(std::chrono::milliseconds limit) {
 
 int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,
                 AnalysisRun& run, std::string& error) {
-  SourceArgument argument;
-  if (!parseSourceArgument(sourceText, argument)) {
-    error = sourceText + " does not name a source";
-    return kExitFailure;
-  }
-  run.descriptor = resolveSource(argument, false, scanFlags, error);
-  if (!run.descriptor) return kExitFailure;
+  SourceName name;
+  int status = kExitOk;
+  run.descriptor = openSource(sourceText, SourceUse::Analyse, scanFlags, status, &name);
+  if (!run.descriptor) return status;
 
   ScanSharedObjects shared;
   shared.settings = &cliContext().settings;
@@ -61,7 +61,7 @@ int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode
   run.waiter.controller = run.controller.get();
   // A volume mounted read-write may change under the analysis: say so, then go on.
   DeviceList devices;
-  if (argument.form == SourceArgument::Form::Volume) {
+  if (name.form == SourceName::Form::Volume) {
     devices.Build();
     run.controller->setMountPointCheck([&devices](char letter) { return devices.CheckMountPoints(letter, true); });
   }

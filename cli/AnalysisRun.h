@@ -24,7 +24,7 @@ class CliWindow : public HeadlessMainWindowSink {
   std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
   ScanController* controller = nullptr;
   DeepMode deep = DeepMode::Auto;
-  std::vector<std::string> reportLines;  // of every analysis that ended
+  std::vector<std::string> reportLines;  // of every analysis that ended, each line once
 };
 
 // Waits for the worker while watching for Ctrl-C, which asks the worker to stop once.
@@ -47,9 +47,11 @@ struct AnalysisRun {
   std::unique_ptr<ScanController> controller;
 };
 
-// Resolves `sourceText` (see SourceArgument.h) and runs the analysis (and the deep analysis, as
-// `deep` says) to its end or to an interrupt. Returns kExitOk, kExitInterrupted, or kExitFailure
-// with `error` set when there is nothing to analyse or the analysis failed.
+// Opens `sourceText` as the volume to analyse (see SourceArgument.h) and runs the analysis (and
+// the deep analysis, as `deep` says) to its end or to an interrupt. Returns kExitOk,
+// kExitInterrupted, or the failure status: kExitUsage or kExitFailure when there is nothing to
+// analyse (the reason already printed on standard error, `error` empty), kExitFailure with
+// `error` set when no analyser accepts the volume or the analysis failed.
 int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,
                 AnalysisRun& run, std::string& error);
 

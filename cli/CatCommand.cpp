@@ -1,4 +1,7 @@
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,13 +12,23 @@
 
 namespace bravik::cli {
 
-int runCat(const std::string& sourceText, const std::string& path, const std::string& stream,
-           std::uint32_t scanFlags) {
+namespace {
+
+struct CatOptions {
+  std::string source;
+  std::string path;
+  std::string stream;
+};
+
+int runCat(const CatOptions& options, const CommonOptions& common) {
+  const std::string& sourceText = options.source;
+  const std::string& path = options.path;
   AnalysisRun run;
   std::string error;
-  const int status = runAnalysis(sourceText, scanFlags, DeepMode::Never, run, error);
+  const int status = runAnalysis(sourceText, common.scanFlags, DeepMode::Never, run, error);
   if (status != kExitOk) {
-    std::fprintf(stderr, "bravik-cli: %s\n", error.empty() ? "interrupted" : error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
+    if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted\n");
     return status;
   }
   // The first file listed under that path; a live file is preferred to a deleted one.
@@ -29,7 +42,7 @@ int runCat(const std::string& sourceText, const std::string& path, const std::st
     return kExitFailure;
   }
   OperationReport report;
-  std::unique_ptr<FileReader> reader = run.controller->analyser()->openStream(found->location, found->size, stream, &report);
+  std::unique_ptr<FileReader> reader = run.controller->analyser()->openStream(found->location, found->size, options.stream, &report);
   if (!reader) {
     std::fprintf(stderr, "bravik-cli: %s cannot be read\n", path.c_str());
     for (const std::string& line : report.lines()) std::fprintf(stderr, "%s\n", line.c_str());
@@ -51,5 +64,18 @@ int runCat(const std::string& sourceText, const std::string& path, const std::st
   std::fflush(stdout);
   return kExitOk;
 }
+
+DefinedCommand defineCatCommand(CLI::App& program) {
+  auto options = std::make_shared<CatOptions>();
+  CLI::App* cat = program.add_subcommand("cat", "Write one found file's content to standard output");
+  cat->add_option("SOURCE", options->source, "As for analyse")->required();
+  cat->add_option("PATH", options->path, "The file's path as analyse lists it")->required();
+  cat->add_option("--stream", options->stream, "A named data stream of the file");
+  return {cat, [options](const CommonOptions& common) { return runCat(*options, common); }};
+}
+
+const CommandRegistration registration{50, defineCatCommand};
+
+}  // namespace
 
 }  // namespace bravik::cli

@@ -1,9 +1,16 @@
 #pragma once
-// The commands of bravik-cli. Each returns the process exit status: 0 success, 1 failure (the
-// source cannot be opened or read, nothing found at a path), 2 a usage error, 130 interrupted.
+// The commands of bravik-cli. Each command's file defines its subcommand (options and help) and
+// the handler that runs it, and registers itself; the program adds every registered command to
+// its parser and runs the one chosen. A handler returns the process exit status: 0 success,
+// 1 failure (the source cannot be opened or read, nothing found at a path), 2 a usage error,
+// 130 interrupted.
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace bravik::cli {
 
@@ -16,31 +23,25 @@ inline constexpr int kExitInterrupted = 130;
 // program's rule), always, or never.
 enum class DeepMode { Auto, Always, Never };
 
-int runTables(const std::string& disk, bool json, std::uint32_t scanFlags);
-int runSectors(const std::string& source, std::uint64_t start, std::uint64_t count,
-               std::uint32_t scanFlags);
-int runDevices(bool json);
-int runAnalyse(const std::string& source, bool json, bool deletedOnly, bool noChance,
-               DeepMode deep, std::uint32_t scanFlags);
-int runCat(const std::string& source, const std::string& path, const std::string& stream,
-           std::uint32_t scanFlags);
-
-// What `recover` writes: the tree paths (as analyse lists them; none: every top-level folder),
-// every file or the deleted ones, with or without the folder path, how clashes are settled
-// ("ask", "overwrite", "skip", "rename") and the character that replaces unwritable ones (0:
-// "_", or asked with "ask"), whether named data streams are written, and whether an output
-// folder on the device being recovered from is accepted.
-struct RecoverArgs {
-  std::string source;
-  std::string outputFolder;
-  std::vector<std::string> paths;
-  bool allFiles = false;
-  bool structure = false;
-  std::string onConflict = "skip";
-  char replaceChar = 0;
-  bool streams = true;
-  bool allowSameDevice = false;
+// The options given before the command, read once the command line is parsed.
+struct CommonOptions {
+  std::uint32_t scanFlags = 0;  // the file systems a table walk examines (--fs-flags)
 };
-int runRecover(const RecoverArgs& args, std::uint32_t scanFlags);
+
+// A subcommand added to the program's parser, and what runs it once its options are parsed.
+struct DefinedCommand {
+  CLI::App* subcommand = nullptr;
+  std::function<int(const CommonOptions&)> run;
+};
+using CommandDefiner = DefinedCommand (*)(CLI::App& program);
+
+// Registers a command at static initialisation: a file-scope object of each command's file.
+// `order` places the command in the help, lower first.
+struct CommandRegistration {
+  CommandRegistration(int order, CommandDefiner definer);
+};
+
+// The registered commands in help order.
+std::vector<CommandDefiner> registeredCommands();
 
 }  // namespace bravik::cli

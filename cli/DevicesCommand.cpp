@@ -1,12 +1,16 @@
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
 #include "cli/Commands.h"
 #include "partitions/DeviceList.h"
 
 namespace bravik::cli {
+
+namespace {
 
 int runDevices(bool json) {
   DeviceList devices;
@@ -43,5 +47,17 @@ int runDevices(bool json) {
   if (json) std::printf("%s\n", nlohmann::json{{"volumes", volumes}, {"disks", disks}}.dump(2).c_str());
   return kExitOk;
 }
+
+DefinedCommand defineDevicesCommand(CLI::App& program) {
+  auto json = std::make_shared<bool>(false);
+  CLI::App* devices = program.add_subcommand(
+      "devices", "List the volumes, the disks with the partitions in their tables, and attached images");
+  devices->add_flag("--json", *json, "Print a JSON object with arrays \"volumes\" and \"disks\"");
+  return {devices, [json](const CommonOptions&) { return runDevices(*json); }};
+}
+
+const CommandRegistration registration{10, defineDevicesCommand};
+
+}  // namespace
 
 }  // namespace bravik::cli

@@ -1,33 +1,36 @@
 #include "cli/DiskTables.h"
 
-#include "services/ShowResultCode.h"
-#include "io/SectorSource.h"
-#include "partitions/DiskPartitionList.h"
+#include <cinttypes>
+
+#include "app/VolumeOpening.h"
+#include "base/SizeText.h"
 
 namespace bravik::cli {
 
-std::string openFailureMessage(const std::string& what, ResultCode error) {
-  std::string message = "cannot open " + what + ": " + resultCodeText(error);
-  if (error == rc::WinAccessDenied) message += " (reading devices usually needs root: try sudo)";
-  return message;
+void printPartitionTable(std::FILE* out, DiskInfo& disk) {
+  const auto partitions = disk.Found();
+  std::fprintf(out, "Disk %u: %s\n", disk.number(), disk.DisplayName().c_str());
+  if (partitions.empty()) {
+    std::fprintf(out, "No partitions found.\n");
+    return;
+  }
+  std::fprintf(out, "%-5s %-6s %12s %12s %10s %5s  %s\n", "Part", "FS", "Start", "Sectors", "Size",
+               "Conf", "Name");
+  for (std::size_t i = 0; i < partitions.size(); ++i) {
+    const auto& p = partitions[i];
+    std::fprintf(out, "%-5zu %-6s %12" PRIu64 " %12" PRIu64 " %10s %5d  %s\n", i,
+                 p->FileSystemName().c_str(), p->start(), p->count(),
+                 sizeText1(static_cast<double>(p->count()) * p->sectorSize()).c_str(),
+                 p->ConfidenceScore(), p->DisplayName().c_str());
+  }
 }
 
-bool listPartitions(DiskInfo& disk, std::uint32_t scanFlags, std::string& error) {
-  {
-    // Whether the disk opens at all, so that its failure gets the open message.
-    Ref<SectorSource> source = disk.CreateSource();
-    if (!source->Open(true)) {
-      error = openFailureMessage(disk.DisplayName(), source->LastOpenError());
-      return false;
-    }
-    source->Close();
-  }
-  const ResultCode result = listDiskPartitions(disk, scanFlags);
-  if (failed(result)) {
-    error = disk.DisplayName() + ": " + resultCodeText(result);
-    return false;
-  }
-  return true;
+std::string permissionHint(ResultCode error) {
+  return error == rc::WinAccessDenied ? " (reading devices usually needs root: try sudo)" : "";
+}
+
+std::string openFailureMessage(const std::string& what, ResultCode error) {
+  return openFailureText(what, error) + permissionHint(error);
 }
 
 }  // namespace bravik::cli

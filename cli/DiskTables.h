@@ -1,16 +1,20 @@
 #pragma once
-// Lists the partitions of a disk: opens it quietly, walks its tables and sorts what was found.
-#include <cstdint>
+// The partitions of a disk as the command line shows them.
+#include <cstdio>
 #include <string>
 
+#include "base/ResultCode.h"
 #include "partitions/DiskInfo.h"
 
 namespace bravik::cli {
 
-// False with `error` (a message naming the disk and the reason) when the disk cannot be read.
-bool listPartitions(DiskInfo& disk, std::uint32_t scanFlags, std::string& error);
+// The table of the disk's found partitions, numbered as SOURCE forms number them.
+void printPartitionTable(std::FILE* out, DiskInfo& disk);
 
-// "cannot open <what>: <reason>", with a hint when the reason is a missing permission.
+// A hint to add to a failure to open when `error` is a missing permission, else nothing.
+std::string permissionHint(ResultCode error);
+
+// "cannot open <what>: <reason>", with the permission hint.
 std::string openFailureMessage(const std::string& what, ResultCode error);
 
 }  // namespace bravik::cli

@@ -1,4 +1,7 @@
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "services/ResourceLibrary.h"
@@ -85,30 +88,57 @@ bool conflictMode(const std::string& text, NameConflictPolicy::Mode& mode) {
   return false;
 }
 
-}  // namespace
+// What `recover` writes: the tree paths (as analyse lists them; none: every top-level folder),
+// every file or the deleted ones, with or without the folder path, how clashes are settled
+// ("ask", "overwrite", "skip", "rename") and the character that replaces unwritable ones (empty:
+// "_", or asked with "ask"), whether named data streams are written, and whether an output
+// folder on the device being recovered from is accepted.
+struct RecoverArgs {
+  std::string source;
+  std::string outputFolder;
+  std::vector<std::string> paths;
+  bool allFiles = false;
+  bool structure = false;
+  std::string onConflict = "skip";
+  std::string replaceChar;
+  bool streams = true;
+  bool allowSameDevice = false;
+};
 
-int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
-  RecoveryOptions options;
+// The recovery options `args` ask for; false (the reason on standard error) for a usage error.
+bool readOptions(const RecoverArgs& args, RecoveryOptions& options) {
+  if (args.replaceChar.size() > 1) {
+    std::fprintf(stderr, "bravik-cli: --replace-char takes one character\n");
+    return false;
+  }
+  const char replaceChar = args.replaceChar.empty() ? 0 : args.replaceChar[0];
   options.outputFolder = args.outputFolder;
   options.allFiles = args.allFiles;
   options.restoreStructure = args.structure;
   options.streams = args.streams;
   if (!conflictMode(args.onConflict, options.conflictMode)) {
     std::fprintf(stderr, "bravik-cli: --on-conflict takes ask, overwrite, skip or rename\n");
-    return kExitUsage;
+    return false;
   }
-  if (args.replaceChar != 0 && (isInvalidNameChar(args.replaceChar) || args.replaceChar == '.')) {
+  if (replaceChar != 0 && (isInvalidNameChar(replaceChar) || replaceChar == '.')) {
     std::fprintf(stderr, "bravik-cli: --replace-char needs a character allowed in file names\n");
-    return kExitUsage;
+    return false;
   }
   const bool ask = options.conflictMode == NameConflictPolicy::Mode::Ask;
-  options.replacement = args.replaceChar != 0 ? args.replaceChar : ask ? '?' : '_';
+  options.replacement = replaceChar != 0 ? replaceChar : ask ? '?' : '_';
+  return true;
+}
+
+int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
+  RecoveryOptions options;
+  if (!readOptions(args, options)) return kExitUsage;
 
   AnalysisRun run;
   std::string error;
   const int status = runAnalysis(args.source, scanFlags, DeepMode::Auto, run, error);
   if (status != kExitOk) {
-    std::fprintf(stderr, "bravik-cli: %s\n", error.empty() ? "interrupted" : error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
+    if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted\n");
     return status;
   }
   // Writing onto the device being recovered from can overwrite what is still to be recovered.
@@ -184,5 +214,39 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   if (stop.load()) return kExitInterrupted;
   return failures > 0 || !began ? kExitFailure : kExitOk;
 }
+
+DefinedCommand defineRecoverCommand(CLI::App& program) {
+  auto args = std::make_shared<RecoverArgs>();
+  CLI::App* recover = program.add_subcommand(
+      "recover", "Write found files to a folder: by default every deleted file of every folder");
+  recover->add_option("SOURCE", args->source, "As for analyse")->required();
+  recover->add_option("PATH", args->paths,
+                      "Folders (with everything below them) or files, as analyse lists them");
+  recover->add_option("--out", args->outputFolder, "The folder to write to (created when missing)")
+      ->required();
+  recover->add_flag("--all", args->allFiles,
+                    "Write existing files too (always so for a partition, or when a PATH names "
+                    "an existing file or a folder that is not deleted)");
+  recover->add_flag("--structure", args->structure,
+                    "Recreate the folder path of each PATH below the output folder");
+  recover->add_option("--on-conflict", args->onConflict,
+                      "When an output file exists: ask (on standard input), overwrite, skip or "
+                      "rename (to NAME[Copy 001].EXT)")
+      ->check(CLI::IsMember({"ask", "overwrite", "skip", "rename"}))
+      ->default_str("skip");
+  recover->add_option("--replace-char", args->replaceChar,
+                      "The character that replaces characters a name cannot hold (default \"_\"; "
+                      "with --on-conflict ask the name is asked for)");
+  recover->add_flag("--streams,!--no-streams", args->streams,
+                    "Write the named data streams of NTFS files as FILE:STREAM (default: on)");
+  recover->add_flag("--allow-same-device", args->allowSameDevice,
+                    "Write to an output folder on the device being recovered from (refused "
+                    "otherwise: it can overwrite what is still to be recovered)");
+  return {recover, [args](const CommonOptions& common) { return runRecover(*args, common.scanFlags); }};
+}
+
+const CommandRegistration registration{60, defineRecoverCommand};
+
+}  // namespace
 
 }  // namespace bravik::cli

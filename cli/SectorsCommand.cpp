@@ -1,4 +1,7 @@
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "services/ShowResultCode.h"
@@ -34,12 +37,17 @@ std::uint32_t shiftOf(std::uint32_t size) {
   return shift;
 }
 
-}  // namespace
+struct SectorsOptions {
+  std::string source;
+  std::uint64_t start = 0;
+  std::uint64_t count = 1;
+};
 
-int runSectors(const std::string& sourceText, std::uint64_t start, std::uint64_t count,
-               std::uint32_t scanFlags) {
-  SourceArgument argument;
-  if (!parseSourceArgument(sourceText, argument)) {
+int runSectors(const SectorsOptions& options, std::uint32_t scanFlags) {
+  const std::string& sourceText = options.source;
+  const std::uint64_t start = options.start, count = options.count;
+  SourceName name;
+  if (!parseSourceName(sourceText, name)) {
     std::fprintf(stderr, "bravik-cli: %s does not name a source\n", sourceText.c_str());
     return kExitUsage;
   }
@@ -48,12 +56,9 @@ int runSectors(const std::string& sourceText, std::uint64_t start, std::uint64_t
                  static_cast<unsigned long long>(kMaxDumpSectors));
     return kExitUsage;
   }
-  std::string error;
-  Ref<SourceInfo> descriptor = resolveSource(argument, false, scanFlags, error);
-  if (!descriptor) {
-    std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
-    return kExitFailure;
-  }
+  int openStatus = kExitOk;
+  Ref<SourceInfo> descriptor = openSource(sourceText, SourceUse::Read, scanFlags, openStatus);
+  if (!descriptor) return openStatus;
   Ref<SectorSource> source = descriptor->CreateSource();
   if (!source->Open(true)) {
     std::fprintf(stderr, "bravik-cli: %s\n",
@@ -90,5 +95,19 @@ int runSectors(const std::string& sourceText, std::uint64_t start, std::uint64_t
   source->Close();
   return status;
 }
+
+DefinedCommand defineSectorsCommand(CLI::App& program) {
+  auto options = std::make_shared<SectorsOptions>();
+  CLI::App* sectors = program.add_subcommand("sectors", "Print a hexadecimal dump of sectors");
+  sectors->add_option("SOURCE", options->source, "X: (volume), disk:N, disk:N:P or PATH@P (partition), or a path")
+      ->required();
+  sectors->add_option("START", options->start, "First sector")->required();
+  sectors->add_option("COUNT", options->count, "Number of sectors")->required();
+  return {sectors, [options](const CommonOptions& common) { return runSectors(*options, common.scanFlags); }};
+}
+
+const CommandRegistration registration{30, defineSectorsCommand};
+
+}  // namespace
 
 }  // namespace bravik::cli

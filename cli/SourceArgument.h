@@ -1,33 +1,21 @@
 #pragma once
-// The forms in which the command line names something to read:
-//   X:        a lettered volume
-//   disk:N    physical disk N (the machine's disks, then the images attached with --attach-disk)
-//   disk:N:P  partition P of disk N, as `tables` lists it
-//   a path    an image file or block device
+// A SOURCE argument opened for a command (the forms are in app/VolumeOpening.h), with what went
+// wrong told on standard error.
 #include <cstdint>
 #include <string>
 
-#include "base/RefCounted.h"
-#include "base/ResultCode.h"
-#include "io/SourceInfo.h"
+#include "app/VolumeOpening.h"
 
 namespace bravik::cli {
 
-struct SourceArgument {
-  enum class Form { Volume, Disk, DiskPartition, Path } form = Form::Path;
-  char letter = 0;
-  std::uint32_t disk = 0;
-  std::uint32_t partition = 0;
-  std::string path;
-};
+// How a command takes a SOURCE: the volume to analyse (a whole disk given as a path is examined
+// for its partitions), the sectors as the name reads, or a whole disk.
+enum class SourceUse { Analyse, Read, Disk };
 
-// Parses `text`; false when it looks like a volume or disk form but is malformed.
-bool parseSourceArgument(const std::string& text, SourceArgument& argument);
-
-// The descriptor a argument names. For a path: taken as a whole disk when `pathAsDisk` (it is
-// attached as the next disk), else as an image file. For disk:N:P the disk's tables are walked
-// with `scanFlags`. Null with `error` (a message) when it names nothing readable.
-Ref<SourceInfo> resolveSource(const SourceArgument& argument, bool pathAsDisk, std::uint32_t scanFlags,
-                              std::string& error);
+// The descriptor `text` names for `use`, or null with the reason on standard error and `status`
+// the exit status: kExitUsage for a malformed SOURCE, kExitFailure otherwise. A whole disk with
+// several partitions is listed as `tables` lists it, with how to name one.
+Ref<SourceInfo> openSource(const std::string& text, SourceUse use, std::uint32_t scanFlags,
+                           int& status, SourceName* parsed = nullptr);
 
 }  // namespace bravik::cli

@@ -1,9 +1,9 @@
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <cinttypes>
 #include <cstdio>
+#include <memory>
 
-#include "base/SizeText.h"
 #include "cli/Commands.h"
 #include "cli/DiskTables.h"
 #include "cli/SourceArgument.h"
@@ -11,55 +11,62 @@
 
 namespace bravik::cli {
 
-int runTables(const std::string& diskText, bool json, std::uint32_t scanFlags) {
-  SourceArgument argument;
-  if (!parseSourceArgument(diskText, argument) ||
-      (argument.form != SourceArgument::Form::Disk && argument.form != SourceArgument::Form::Path)) {
-    std::fprintf(stderr, "bravik-cli: %s is not a disk (use disk:N or a path)\n", diskText.c_str());
+namespace {
+
+struct TablesOptions {
+  std::string disk;
+  bool json = false;
+};
+
+void printJson(DiskInfo& disk) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& p : disk.Found()) {
+    list.push_back({{"kind", p->fsKind()},
+                    {"fs", p->FileSystemName()},
+                    {"start", p->start()},
+                    {"count", p->count()},
+                    {"sector_size", p->sectorSize()},
+                    {"flags", p->flags()},
+                    {"confidence", p->ConfidenceScore()},
+                    {"name", p->DisplayName()}});
+  }
+  std::printf("%s\n", nlohmann::json{{"partitions", list}}.dump(2).c_str());
+}
+
+int runTables(const TablesOptions& options, const CommonOptions& common) {
+  SourceName name;
+  if (!parseSourceName(options.disk, name) ||
+      (name.form != SourceName::Form::Disk && name.form != SourceName::Form::Path)) {
+    std::fprintf(stderr, "bravik-cli: %s is not a disk (use disk:N or a path)\n", options.disk.c_str());
     return kExitUsage;
   }
-  std::string error;
-  Ref<SourceInfo> descriptor = resolveSource(argument, true, scanFlags, error);
-  if (!descriptor) {
-    std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
+  int status = kExitOk;
+  Ref<SourceInfo> descriptor = openSource(options.disk, SourceUse::Disk, common.scanFlags, status);
+  if (!descriptor) return status;
+  Ref<DiskInfo> disk = Ref<DiskInfo>::share(static_cast<DiskInfo*>(descriptor.get()));
+  const OpenedSource listed = listTables(disk, common.scanFlags);
+  if (listed.outcome != OpenedSource::Outcome::Opened) {
+    std::fprintf(stderr, "bravik-cli: %s%s\n", listed.message.c_str(), permissionHint(listed.error).c_str());
     return kExitFailure;
   }
-  auto& disk = static_cast<DiskInfo&>(*descriptor);
-  if (!listPartitions(disk, scanFlags, error)) {
-    std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
-    return kExitFailure;
-  }
-  const auto partitions = disk.Found();
-  if (json) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& p : partitions) {
-      list.push_back({{"kind", p->fsKind()},
-                      {"fs", p->FileSystemName()},
-                      {"start", p->start()},
-                      {"count", p->count()},
-                      {"sector_size", p->sectorSize()},
-                      {"flags", p->flags()},
-                      {"confidence", p->ConfidenceScore()},
-                      {"name", p->DisplayName()}});
-    }
-    std::printf("%s\n", nlohmann::json{{"partitions", list}}.dump(2).c_str());
-    return kExitOk;
-  }
-  std::printf("Disk %u: %s\n", disk.number(), disk.DisplayName().c_str());
-  if (partitions.empty()) {
-    std::printf("No partitions found.\n");
-    return kExitOk;
-  }
-  std::printf("%-5s %-6s %12s %12s %10s %5s  %s\n", "Part", "FS", "Start", "Sectors", "Size",
-              "Conf", "Name");
-  for (std::size_t i = 0; i < partitions.size(); ++i) {
-    const auto& p = partitions[i];
-    std::printf("%-5zu %-6s %12" PRIu64 " %12" PRIu64 " %10s %5d  %s\n", i,
-                p->FileSystemName().c_str(), p->start(), p->count(),
-                sizeText1(static_cast<double>(p->count()) * p->sectorSize()).c_str(),
-                p->ConfidenceScore(), p->DisplayName().c_str());
-  }
+  if (options.json)
+    printJson(*disk);
+  else
+    printPartitionTable(stdout, *disk);
   return kExitOk;
 }
+
+DefinedCommand defineTablesCommand(CLI::App& program) {
+  auto options = std::make_shared<TablesOptions>();
+  CLI::App* tables = program.add_subcommand("tables", "List the partitions found in a disk's tables");
+  tables->add_option("DISK", options->disk, "disk:N, or an image file or block device taken as a whole disk")
+      ->required();
+  tables->add_flag("--json", options->json, "Print a JSON object with an array \"partitions\"");
+  return {tables, [options](const CommonOptions& common) { return runTables(*options, common); }};
+}
+
+const CommandRegistration registration{20, defineTablesCommand};
+
+}  // namespace
 
 }  // namespace bravik::cli

@@ -143,8 +143,8 @@ const StringEntry kStrings[] = {
     {61273, "Finished"},
     {61274, "The search for lost partitions is complete."},
     // Signature search without the signature library
-    {61276, "The file-type signature library (libsigprobe.so) is not available: files cannot be "
-            "found by their content."},
+    {61276, "The file-type signature library (libsigprobe.so) is not available: the search for "
+            "files by their content was skipped."},
     // Partitions file: titles, failures (error code), result (number of partitions added)
     {61277, "Save Partitions File"},
     {61278, "The partitions file cannot be saved (error 0x%08X)."},

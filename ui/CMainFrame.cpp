@@ -12,11 +12,10 @@
 #include <QVBoxLayout>
 
 #include "services/ResourceLibrary.h"
+#include "app/VolumeOpening.h"
 #include "base/TextFormat.h"
 #include "fs/AnalyzerFactory.h"
 #include "io/SectorSource.h"
-#include "partitions/DiskPartitionList.h"
-#include "platform/DiskNamespace.h"
 #include "ui/AboutDialog.h"
 #include "ui/BalloonHint.h"
 #include "ui/BusyStatusBar.h"
@@ -349,18 +348,14 @@ void CMainFrame::openVolume(Ref<SourceInfo> volume) {
 void CMainFrame::openStartupImage() { openVolume(imageVolume(devices_.AddImage(startupImage_))); }
 
 Ref<SourceInfo> CMainFrame::imageVolume(Ref<ImageInfo> image) {
-  if (!image || createAnalyser(*image, true, nullptr)) return image;
-  // No file system of its own: a whole-disk image. It becomes a disk, and its first partition
-  // in the tables is what gets analysed.
-  platform::attachDiskImage(image->path());
-  const auto disks = platform::physicalDisks();
-  for (std::uint32_t number = 0; number < disks.size(); ++number) {
-    if (!disks[number].attachedImage || disks[number].devicePath != image->path()) continue;
-    auto disk = makeRef<DiskInfo>(number, image->path());
-    devices_.Refresh();
-    if (succeeded(listDiskPartitions(*disk, app_.settings.dwScanFS())) && !disk->Found().empty())
-      return disk->Found().front();
-  }
+  if (!image) return image;
+  // The command line decides the same way (app/VolumeOpening). Of several partitions the first
+  // listed is opened; the drive dialog now lists the others under the image's disk.
+  const OpenedSource opened = openImageVolume(image, app_.settings.dwScanFS());
+  if (opened.disk) devices_.Refresh();
+  if (opened.outcome == OpenedSource::Outcome::Opened) return opened.descriptor;
+  if (opened.outcome == OpenedSource::Outcome::SeveralPartitions) return opened.choices.front();
+  // Nothing to analyse in it: the analysis tells the user why.
   return image;
 }
 

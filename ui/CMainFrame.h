@@ -85,7 +85,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   void startAnalysis();
   void openStartupImage();
   // The volume an opened disk image stands for: itself when it holds a file system, else the
-  // first partition in its tables (the image is attached as a disk), else itself.
+  // one (or the first listed of several) analysable partition in its tables, the image then
+  // attached as a disk; else itself.
   Ref<SourceInfo> imageVolume(Ref<ImageInfo> image);
   void selectDrive();
   void openDiskImage();
