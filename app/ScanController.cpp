@@ -1,7 +1,6 @@
 #include "app/ScanController.h"
 
 #include <system_error>
-#include <thread>
 
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
@@ -18,10 +17,34 @@ constexpr std::chrono::milliseconds kInputWait{100};
 
 ScanController::ScanController(const ScanSharedObjects& shared) : shared_(shared) {}
 
-ScanController::~ScanController() {
+ScanController::~ScanController() { shutdown(); }
+
+void ScanController::shutdown() {
   stopWorker();
   waitUntil([this] { return liveThreads_ == 0; });
 }
+  joinEndedWorkers();
+  if (!recoveries_.idle()) {
+    recoveryStop_ = true;
+    waitUntil([this] { return recoveries_.idle(); });
+  }
+  recoveries_.join();
+}
+
+void ScanController::joinEndedWorkers() {
+  std::vector<std::thread> ended;
+  {
+    std::lock_guard<std::mutex> hold(workerLock_);
+    if (liveThreads_ != 0) return;
+    ended.swap(workers_);
+  }
+  for (std::thread& thread : ended) thread.join();
+}
+
+bool ScanController::startRecovery(std::unique_ptr<RecoveryJob> job) {
+  if (recoveryRunning_) return false;
+  recoveryStop_ = false;
+  return recoveries_.start(std::move(job));
 
 bool ScanController::workerRunning() const {
   std::lock_guard<std::mutex> hold(workerLock_);
@@ -91,15 +114,16 @@ bool ScanController::startDeepAnalysis() {
   return false;
 }
 
-bool ScanController::onAnalysisDone(std::uintptr_t wParam) {
+bool ScanController::onAnalysisDone(bool deep) {
   // A stopped analysis does not go on by itself: the user asked for less, not for more.
-  if (wParam != 0 || !analyser_ || stoppedByUser_ || !shared_.folders) return false;
+  if (deep || !analyser_ || stoppedByUser_ || !shared_.folders) return false;
   if (shared_.folders->count() > kAutoDeepFolderLimit || !analyser_->canDeepAnalyse()) return false;
   return startDeepAnalysis();
 }
 
 bool ScanController::startWorker(bool deep) {
   {
+  joinEndedWorkers();
     std::lock_guard<std::mutex> hold(workerLock_);
     if (workerRunning_) return false;
     workerRunning_ = true;
@@ -108,7 +132,9 @@ bool ScanController::startWorker(bool deep) {
     stoppedByUser_ = false;
   }
   try {
-    std::thread([this, deep] { runWorker(deep); }).detach();
+    std::thread thread([this, deep] { runWorker(deep); });
+    std::lock_guard<std::mutex> hold(workerLock_);
+    workers_.push_back(std::move(thread));
     return true;
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> hold(workerLock_);
@@ -136,18 +162,18 @@ AnalysisContext ScanController::contextFor(OperationReport& report) {
 }
 
 void ScanController::runWorker(bool deep) {
-  auto send = [this](std::uint32_t message, std::uintptr_t w) {
-    if (shared_.mainWindow) shared_.mainWindow->send(message, w, 0);
+  auto send = [this](const MainWindowMessage& message) {
+    if (shared_.mainWindow) shared_.mainWindow->send(message);
   };
   setStatusText(resourceText(deep ? 61286 : 61225));
   if (!deep && shared_.folders) shared_.folders->clear();
   OperationReport report;
   ResultCode result = kNoAnalyser;
   if (analyser_ && (!deep || analyser_->canDeepAnalyse())) {
-    send(MsgBusy, 1);
+    send(MsgBusy{true});
     AnalysisContext context = contextFor(report);
     result = deep ? analyser_->deepAnalyse(false, context) : analyser_->analyse(context);
-    send(MsgBusy, 0);
+    send(MsgBusy{false});
   }
   lastResult_ = result;
   {
@@ -161,9 +187,9 @@ void ScanController::runWorker(bool deep) {
   if (!deep) {
     setStatusText("");
     report.show();
-    send(MsgAnalysisDone, 0);
+    send(MsgAnalysisDone{false});
   } else {
-    send(MsgAnalysisDone, 1);
+    send(MsgAnalysisDone{true});
     setStatusText("");
     report.show();
   }
@@ -224,15 +250,15 @@ void ScanController::stop() {
 
 PromptAnswer ScanController::askSaveSession() {
   const bool ask = shared_.settings ? shared_.settings->bShowAskSaveRecoverySession() : true;
-  if (!ask || !resultsUnsaved_ || !shared_.folders || shared_.folders->count() <= 2 || !analyser_ ||
-      !analyser_->source())
+  if (!saveSession_ || !ask || !resultsUnsaved_ || !shared_.folders ||
+      shared_.folders->count() <= 2 || !analyser_ || !analyser_->source())
     return PromptAnswer::No;
   const std::string name = volume_ ? volume_->DisplayName() : std::string();
   const PromptAnswer answer = prompter().messageBox(formatText(resourceText(61311), {name}),
                                                     resourceText(61217), MessageIcon::Question,
                                                     MessageButtons::YesNoCancel);
   if (answer == PromptAnswer::Yes) {
-    if (saveSession_) saveSession_();
+    saveSession_();
     return resultsUnsaved_ ? PromptAnswer::Cancel : PromptAnswer::Yes;
   }
   if (answer == PromptAnswer::No) resultsUnsaved_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The part of the main window that runs the long work of an analysis: it owns the analysers of
 // the examined volume (a second one answers recovery estimates), the one worker slot shared by
-// the analysis, the deep analysis and the partition search, the stop request, the busy count and
-// the status text. Workers tell the window what happens through the MainWindowSink; every wait
+// the analysis, the deep analysis and the partition search, the stop request, the recoveries,
+// the busy count and the status text. Every thread it starts stays its own until joined: none
+// outlives the controller. Workers tell the window what happens through the MainWindowSink; every wait
 // of the user-interface thread for a worker keeps handling the window's input (UiWaiter).
 #include <atomic>
 #include <chrono>
@@ -12,8 +13,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/RecoveryLauncher.h"
 #include "base/MainWindowSink.h"
 #include "base/ProgressSink.h"
 #include "base/Prompter.h"
@@ -63,7 +66,7 @@ class ScanController {
   // The mount-point check run before a lettered volume is analysed (false: do not analyse).
   void setMountPointCheck(std::function<bool(char letter)> check) { mountPointCheck_ = std::move(check); }
   // The save-session command (the answer Yes of askSaveSession runs it); it clears the unsaved
-  // mark when the session was saved.
+  // mark when the session was saved. Without one the results cannot be saved, so nobody is asked.
   void setSaveSession(std::function<void()> save) { saveSession_ = std::move(save); }
 
   // The analyse command: false when it was ignored, declined or could not start.
@@ -72,7 +75,7 @@ class ScanController {
   bool startDeepAnalysis();
   // What the window does on MsgAnalysisDone: after a plain analysis that found few folders the
   // deep analysis starts by itself. True when it started.
-  bool onAnalysisDone(std::uintptr_t wParam);
+  bool onAnalysisDone(bool deep);
   // Asks the worker to stop and returns once it has ended (its last messages handled).
   void stopWorker();
   // Asks the worker to stop without waiting (for a waiter that sees an interrupt).
@@ -81,9 +84,17 @@ class ScanController {
   void stop();
   // Waits, handling input, until no worker runs.
   void waitForWorker();
+  // The recover command: runs `job` on a thread of its own, its running flag being
+  // recoveryRunning(). False (nothing runs) while a recovery runs or when no thread can start.
+  bool startRecovery(std::unique_ptr<RecoveryJob> job);
+  // Before the window goes: stops the worker and any recovery, waits for them handling input,
+  // and joins every thread the controller started.
+  void shutdown();
 
   bool createAnalysers(SourceInfo& volume);
   void releaseAnalysers();
+  // Before results are left behind (a new analysis, another drive, closing): offers to save
+  // them when a save-session command is installed. Cancel keeps the results and what asked.
   PromptAnswer askSaveSession();
   std::int32_t computeProbability(std::uint32_t folderId, std::uint32_t fileId);
   void setStatusText(const std::string& text);
@@ -122,6 +133,8 @@ class ScanController {
   void runWorker(bool deep);
   // Waits, handling input, until `done` (called with workerLock_ held) is true.
   void waitUntil(const std::function<bool()>& done);
+  // Joins the worker threads whose work has returned (all of them, once none is left running).
+  void joinEndedWorkers();
   AnalysisContext contextFor(OperationReport& report);
 
   ScanSharedObjects shared_;
@@ -136,6 +149,9 @@ class ScanController {
   std::condition_variable workerChanged_;
   bool workerRunning_ = false;   // the worker slot is taken
   int liveThreads_ = 0;          // worker threads not yet returned
+  // Worker threads not yet joined. A worker may be started while the last one is still sending
+  // its "analysis done" (the deep analysis that follows a plain one), so there can be two.
+  std::vector<std::thread> workers_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> stoppedByUser_{false};
   std::atomic<ResultCode> lastResult_{0};
@@ -143,6 +159,7 @@ class ScanController {
 
   std::atomic<bool> recoveryRunning_{false};
   std::atomic<bool> recoveryStop_{false};
+  RecoveryLauncher recoveries_;
   bool resultsUnsaved_ = false;
   int busyCount_ = 0;
   std::string statusText_;

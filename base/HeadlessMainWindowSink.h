@@ -9,23 +9,20 @@
 namespace bravik {
 
 struct WindowMessage {
-  std::uint32_t message;
-  std::uintptr_t wParam;
-  std::intptr_t lParam;
-  bool posted;
+  MainWindowMessage message;
+  bool posted = false;
   bool operator==(const WindowMessage&) const = default;
 };
 
 class HeadlessMainWindowSink : public MainWindowSink {
  public:
-  std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+  void send(const MainWindowMessage& message) override {
     std::lock_guard<std::mutex> hold(lock_);
-    messages_.push_back({message, wParam, lParam, false});
-    return 0;
+    messages_.push_back({message, false});
   }
-  void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+  void post(const MainWindowMessage& message) override {
     std::lock_guard<std::mutex> hold(lock_);
-    messages_.push_back({message, wParam, lParam, true});
+    messages_.push_back({message, true});
   }
   std::vector<WindowMessage> messages() const {
     std::lock_guard<std::mutex> hold(lock_);

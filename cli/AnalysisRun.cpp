@@ -11,23 +11,23 @@
 
 namespace bravik::cli {
 
-std::intptr_t CliWindow::send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  HeadlessMainWindowSink::send(message, wParam, lParam);
-  if (message != MsgAnalysisDone || !controller) return 0;
+void CliWindow::send(const MainWindowMessage& message) {
+  HeadlessMainWindowSink::send(message);
+  const auto* done = std::get_if<MsgAnalysisDone>(&message);
+  if (!done || !controller) return;
   for (std::string line : controller->lastReportLines()) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     // The deep analysis repeats lines of the plain one; each is kept once.
     if (std::find(reportLines.begin(), reportLines.end(), line) == reportLines.end())
       reportLines.push_back(std::move(line));
   }
-  if (wParam != 0) return 0;
+  if (done->deep) return;
   if (deep == DeepMode::Auto) {
-    controller->onAnalysisDone(wParam);
+    controller->onAnalysisDone(done->deep);
   } else if (deep == DeepMode::Always && !controller->stopWasRequested() && controller->analyser() &&
              controller->analyser()->canDeepAnalyse()) {
     controller->startDeepAnalysis();
   }
-  return 0;
 }
 
 void InterruptWaiter::waitForInput(std::chrono::milliseconds limit) {

@@ -21,7 +21,7 @@ namespace bravik::cli {
 // plain one as the chosen mode says.
 class CliWindow : public HeadlessMainWindowSink {
  public:
-  std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void send(const MainWindowMessage& message) override;
   ScanController* controller = nullptr;
   DeepMode deep = DeepMode::Auto;
   std::vector<std::string> reportLines;  // of every analysis that ended, each line once

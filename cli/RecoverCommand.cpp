@@ -26,13 +26,11 @@ constexpr std::uint32_t kSameDeviceText = 61205;
 // The main window of a recovery: prints the name of each file as it is written.
 class RecoveryWindow : public MainWindowSink {
  public:
-  std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t) override {
-    if (message == MsgRecoveryStatus && wParam != 0) {
-      std::fprintf(stderr, "recovering %s\n", reinterpret_cast<const char*>(wParam));
-    }
-    return 0;
+  void send(const MainWindowMessage& message) override {
+    const auto* status = std::get_if<MsgRecoveryStatus>(&message);
+    if (status && status->fileName) std::fprintf(stderr, "recovering %s\n", status->fileName->c_str());
   }
-  void post(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void post(const MainWindowMessage&) override {}
 };
 
 // The selection the paths name: folders for the tree form, files grouped by the folder item

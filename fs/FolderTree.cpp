@@ -55,7 +55,7 @@ TreeItem addChild(const TreeContext& context, FolderItem& child, const std::stri
   for (TreeItem p : parent->boundItems()) {
     const TreeItem item = context.tree->insertItem(p, kTreeSort, name, image, image, child.id);
     if (item == 0) return 0;
-    if (p == context.current()) context.send(MsgFolderChanged, p, static_cast<std::intptr_t>(item));
+    if (p == context.current()) context.send(MsgFolderChanged{p, item});
     child.bind(item);
     last = item;
   }
@@ -71,7 +71,7 @@ void markAncestors(const TreeContext& context, const FolderItem& folder) {
       if (image == ImageRecycleBin) setImage(tree, item, ImageRecycleBinMarked);
       const TreeItem parent = tree.parent(item);
       if (parent != 0 && parent == context.current())
-        context.send(MsgSubfolderMarked, parent, static_cast<std::intptr_t>(item));
+        context.send(MsgSubfolderMarked{parent, item});
       item = parent;
     }
   }
@@ -135,7 +135,7 @@ void copySubtree(const TreeContext& context, TreeItem oldItem, const std::string
     made.insert(copy);
     if (tree.isExpanded(job.from)) tree.expand(copy, true);
     if (job.under == context.current())
-      context.send(MsgFolderChanged, job.under, static_cast<std::intptr_t>(copy));
+      context.send(MsgFolderChanged{job.under, copy});
     if (Ref<FolderItem> folder = context.folders->find(static_cast<std::uint32_t>(param))) folder->bind(copy);
     for (TreeItem c = tree.firstChild(job.from); c != 0; c = tree.nextSibling(c))
       if (!made.count(c)) pending.push_back({c, tree.itemText(c), copy});
@@ -166,7 +166,7 @@ void placeFile(const TreeContext& context, TreeLock& lock, FolderItem& folder,
   }
   if (deleted) markAncestors(context, folder);
   const TreeItem current = context.current();
-  if (current != 0 && folder.isBoundTo(current)) context.send(MsgFolderChanged, current, 0);
+  if (current != 0 && folder.isBoundTo(current)) context.send(MsgFolderChanged{current, 0});
 }
 
 }  // namespace bravik

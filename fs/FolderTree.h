@@ -25,8 +25,8 @@ struct TreeContext {
   MainWindowSink* mainWindow = nullptr;
 
   TreeItem current() const { return currentItem ? currentItem->load() : 0; }
-  void send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const {
-    if (mainWindow) mainWindow->send(message, wParam, lParam);
+  void send(const MainWindowMessage& message) const {
+    if (mainWindow) mainWindow->send(message);
   }
 };
 

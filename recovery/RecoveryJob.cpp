@@ -1,7 +1,5 @@
 #include "recovery/RecoveryJob.h"
 
-#include <thread>
-
 #include "fs/FolderItem.h"
 #include "platform/Folders.h"
 #include "recovery/FolderPreparation.h"
@@ -215,7 +213,7 @@ void RecoveryJob::writeTree() {
 }
 
 int RecoveryJob::run() {
-  if (shared_.mainWindow) shared_.mainWindow->send(MsgBusy, 1, 0);
+  if (shared_.mainWindow) shared_.mainWindow->send(MsgBusy{true});
   analyser_ = makeAnalyser_ ? makeAnalyser_(report_) : nullptr;
   began_ = analyser_ && prepareBase();
   if (began_) {
@@ -233,24 +231,12 @@ void RecoveryJob::finish() {
   analyser_.reset();
   if (shared_.progress) shared_.progress->setPosition(0);
   if (shared_.mainWindow) {
-    shared_.mainWindow->send(MsgBusy, 0, 0);
-    shared_.mainWindow->send(MsgRecoveryStatus, 0, 0);
+    shared_.mainWindow->send(MsgBusy{false});
+    shared_.mainWindow->send(MsgRecoveryStatus{});
   }
   report_.show();
   // Last, so that whoever waits for the flag finds the job's work and messages done.
   if (shared_.running) shared_.running->store(false);
-}
-
-bool startRecovery(std::unique_ptr<RecoveryJob> job) {
-  std::atomic<bool>* running = job->shared().running;
-  if (running) running->store(true);
-  try {
-    std::thread([owned = std::move(job)]() mutable { owned->run(); }).detach();
-  } catch (const std::system_error&) {
-    if (running) running->store(false);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace bravik

@@ -138,8 +138,4 @@ class RecoveryJob {
   int failures_ = 0;
 };
 
-// Sets the running flag and starts a thread that runs `job` and then deletes it. False (and
-// nothing runs) when the thread cannot be started.
-bool startRecovery(std::unique_ptr<RecoveryJob> job);
-
 }  // namespace bravik

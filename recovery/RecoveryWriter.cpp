@@ -40,8 +40,7 @@ bool writeFileEntry(RecoveryJob& job, const FileItem& file, const std::string& f
     return true;
   }
   if (job.shared().mainWindow) {
-    job.shared().mainWindow->send(MsgRecoveryStatus, reinterpret_cast<std::uintptr_t>(name.c_str()),
-                                  0);
+    job.shared().mainWindow->send(MsgRecoveryStatus{name});
   }
   FsAnalyzer* analyser = job.analyser();
   if (!analyser || !analyser->recoverFile(file.location, file.size, path, job.options().streams,

@@ -48,6 +48,12 @@ constexpr std::uint32_t kHintBalloonText = 61373;
 constexpr int kCommandRefreshMs = 200;
 constexpr int kMaxTreeWalk = 1 << 20;
 
+// One call operator per message type, for std::visit.
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
 QString text(std::uint32_t id) { return QString::fromStdString(resourceText(id)); }
 
 }  // namespace
@@ -106,71 +112,58 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   connect(commandTimer_, &QTimer::timeout, this, &CMainFrame::updateCommands);
   commandTimer_->start(kCommandRefreshMs);
   updateCommands();
-  post(MsgStartupActions, 0, 0);
+  post(MsgStartupActions{});
 }
 
 CMainFrame::~CMainFrame() {
-  controller_->stopWorker();
+  controller_->shutdown();
   controller_->releaseAnalysers();
   setPrompter(nullptr);
 }
 
-std::intptr_t CMainFrame::send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  std::intptr_t result = 0;
-  runOnUi(this, [&] { result = handleMessage(message, wParam, lParam); });
-  return result;
+void CMainFrame::send(const MainWindowMessage& message) {
+  runOnUi(this, [&] { handleMessage(message); });
 }
 
-void CMainFrame::post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  postToUi(this, [this, message, wParam, lParam] { handleMessage(message, wParam, lParam); });
+void CMainFrame::post(const MainWindowMessage& message) {
+  postToUi(this, [this, message] { handleMessage(message); });
 }
 
-std::intptr_t CMainFrame::handleMessage(std::uint32_t message, std::uintptr_t wParam,
-                                        std::intptr_t lParam) {
-  switch (message) {
-    case MsgFolderSelected:
-      currentItem_.store(wParam);
-      list_->showFolder(wParam, 0);
-      break;
-    case MsgFolderChanged:
-      // Only the folder on show is refreshed; another folder is read when it is selected.
-      if (wParam != 0 && wParam == list_->shownFolder())
-        list_->showFolder(wParam, static_cast<TreeItem>(lParam));
-      break;
-    case MsgSubfolderMarked:
-      list_->updateSubfolderIcon(wParam, static_cast<TreeItem>(lParam));
-      break;
-    case MsgRecoveryStatus:
-      status_->setText(wParam != 0 ? QString::fromStdString(formatText(
-                                         resourceText(kRecoveringText), {reinterpret_cast<const char*>(wParam)}))
-                                   : text(kRecoveryDoneText));
-      break;
-    case MsgAnalysisDone:
-      onAnalysisDone(wParam);
-      break;
-    case MsgStartupActions:
-      if (!startupImage_.empty()) {
-        openStartupImage();
-        break;
-      }
-      if (app_.settings.bShowTips()) runCommand(CmdTips);
-      runCommand(CmdSelectDrive);
-      break;
-    case MsgFocusList:
-      raise();
-      activateWindow();
-      list_->setFocus();
-      break;
-    case MsgBusy:
-      onBusy(wParam != 0);
-      break;
-    case MsgBalloon:
-      showBalloon(static_cast<std::uint32_t>(wParam), lParam);
-      break;
-    default:
-      break;
-  }
-  return 0;
+void CMainFrame::handleMessage(const MainWindowMessage& message) {
+  std::visit(Overloaded{
+                 [this](const MsgFolderSelected& m) {
+                   currentItem_.store(m.folder);
+                   list_->showFolder(m.folder, 0);
+                 },
+                 [this](const MsgFolderChanged& m) {
+                   // Only the folder on show is refreshed; another folder is read when selected.
+                   if (m.folder != 0 && m.folder == list_->shownFolder()) list_->showFolder(m.folder, m.added);
+                 },
+                 [this](const MsgSubfolderMarked& m) { list_->updateSubfolderIcon(m.shown, m.child); },
+                 [this](const MsgRecoveryStatus& m) {
+                   status_->setText(m.fileName ? QString::fromStdString(formatText(
+                                                     resourceText(kRecoveringText), {*m.fileName}))
+                                               : text(kRecoveryDoneText));
+                 },
+                 [this](const MsgAnalysisDone& m) { onAnalysisDone(m.deep); },
+                 [this](const MsgStartupActions&) {
+                   if (!startupImage_.empty()) {
+                     openStartupImage();
+                     return;
+                   }
+                   if (app_.settings.bShowTips()) runCommand(CmdTips);
+                   runCommand(CmdSelectDrive);
+                 },
+                 [this](const MsgFocusList&) {
+                   raise();
+                   activateWindow();
+                   list_->setFocus();
+                 },
+                 [this](const MsgBusy& m) { onBusy(m.begin); },
+                 [this](const MsgBalloon& m) { showBalloon(m); },
+                 [](const auto&) {},  // messages of the preview and of the search dialogs
+             },
+             message);
 }
 
 void CMainFrame::createPanes() {
@@ -198,7 +191,7 @@ void CMainFrame::createPanes() {
   setCentralWidget(central);
 
   connect(tree_, &CFilesTreeView::folderSelected, this,
-          [this](TreeItem item) { handleMessage(MsgFolderSelected, item, 0); });
+          [this](TreeItem item) { handleMessage(MsgFolderSelected{item}); });
   connect(tree_, &CFilesTreeView::contextMenuWanted, this, &CMainFrame::showTreeMenu);
   connect(list_, &CFilesListView::folderActivated, this, [this](TreeItem item) { tree_->selectItem(item); });
   connect(list_, &CFilesListView::recoverRequested, this, [this] { recover(false); });
@@ -207,7 +200,7 @@ void CMainFrame::createPanes() {
   connect(hints_, &HintPanel::lostFilesRequested, this, [this] { runCommand(CmdGoToLostFiles); });
   connect(hints_, &HintPanel::slidIn, this, [this] {
     const QPoint at = hints_->mapToGlobal(hints_->balloonPoint());
-    post(MsgBalloon, kHintBalloonText, (at.y() << 16) | (at.x() & 0xFFFF));
+    post(MsgBalloon{kHintBalloonText, MsgBalloon::Point{at.x(), at.y()}});
   });
 }
 
@@ -261,6 +254,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   if (controller_->askSaveSession() == PromptAnswer::Cancel) {
+  controller_->shutdown();
     event->ignore();
     return;
   }
@@ -367,7 +361,7 @@ void CMainFrame::startAnalysis() {
   controller_->startAnalysis(*volume_);
 }
 
-void CMainFrame::onAnalysisDone(std::uintptr_t deep) {
+void CMainFrame::onAnalysisDone(bool deep) {
   FsAnalyzer* analyser = controller_->analyser();
   if (analyser) {
     const bool deepAvailable = analyser->canDeepAnalyse();
@@ -471,8 +465,7 @@ void CMainFrame::recover(bool fromTree) {
     job->selectTreeItems(std::move(folders));
   else
     job->selectListEntries(shown, std::move(entries));
-  controller_->recoveryStop().store(false);
-  startRecovery(std::move(job));
+  controller_->startRecovery(std::move(job));
   updateCommands();
 }
 
@@ -513,13 +506,12 @@ void CMainFrame::showTreeMenu(const QPoint& at) {
   if (menu.exec(at) == act) recover(true);
 }
 
-void CMainFrame::showBalloon(std::uint32_t textId, std::intptr_t point) {
-  if (point == 0) {
+void CMainFrame::showBalloon(const MsgBalloon& balloon) {
+  if (!balloon.at) {
     balloon_->hideBalloon();
     return;
   }
-  const QPoint at(static_cast<std::int16_t>(point & 0xFFFF), static_cast<std::int16_t>((point >> 16) & 0xFFFF));
-  balloon_->popUp(textId, at);
+  balloon_->popUp(balloon.balloonId, QPoint(balloon.at->x, balloon.at->y));
 }
 
 }  // namespace bravik::ui

@@ -43,8 +43,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   ~CMainFrame() override;
 
   // MainWindowSink: workers' messages, handled on the user-interface thread in order.
-  std::intptr_t send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-  void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void send(const MainWindowMessage& message) override;
+  void post(const MainWindowMessage& message) override;
 
   // Makes `volume` the selected volume, shows it and analyses it.
   void openVolume(Ref<SourceInfo> volume);
@@ -75,12 +75,12 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   void showEvent(QShowEvent* event) override;
 
  private:
-  std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  void handleMessage(const MainWindowMessage& message);
   void createPanes();
   void restoreGeometry();
   void saveWindowState();
   void updateCommands();
-  void onAnalysisDone(std::uintptr_t deep);
+  void onAnalysisDone(bool deep);
   void onBusy(bool begin);
   void startAnalysis();
   void openStartupImage();
@@ -95,7 +95,7 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   void showTreeMenu(const QPoint& at);
   // "Log file info...": the file's record written as a dump to a log file the user names.
   void logFileInfo(std::uint32_t folderId, std::uint32_t fileId);
-  void showBalloon(std::uint32_t textId, std::intptr_t point);
+  void showBalloon(const MsgBalloon& balloon);
 
   ApplicationContext& app_;
   FolderMap folders_;

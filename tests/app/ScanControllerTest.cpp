@@ -15,18 +15,30 @@
 #include "io/ImageInfo.h"
 #include "tests/support/DiskImageBuilder.h"
 #include "tests/support/Fixtures.h"
+#include "tests/recovery/RecoveryTree.h"
 #include "tests/support/StubAnalyzer.h"
 
 namespace bravik {
 namespace {
 
+// Marks the end of the thread that first uses it, a while after that thread's work has returned:
+// whoever finds `ended` set has waited for the thread itself, not only for its work.
+struct ThreadEndMark {
+  std::atomic<bool>* ended = nullptr;
+  ~ThreadEndMark() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (ended) ended->store(true);
+  }
+};
+thread_local ThreadEndMark threadEnd;
+
 // A main window that records messages and, like the real one, answers "analysis done".
 class Window : public HeadlessMainWindowSink {
  public:
-  std::intptr_t send(std::uint32_t message, std::uintptr_t w, std::intptr_t l) override {
-    HeadlessMainWindowSink::send(message, w, l);
-    if (message == MsgAnalysisDone && controller) controller->onAnalysisDone(w);
-    return 0;
+  void send(const MainWindowMessage& message) override {
+    HeadlessMainWindowSink::send(message);
+    const auto* done = std::get_if<MsgAnalysisDone>(&message);
+    if (done && controller) controller->onAnalysisDone(done->deep);
   }
   ScanController* controller = nullptr;
 };
@@ -68,9 +80,15 @@ class ScanControllerTest : public ::testing::Test {
       return rc::Ok;
     };
   }
+  // Each message as its number followed by its one flag: 20591 is "busy begins".
   std::vector<std::uint32_t> messageNumbers() const {
     std::vector<std::uint32_t> numbers;
-    for (const auto& m : window_.messages()) numbers.push_back(m.message * 10 + static_cast<std::uint32_t>(m.wParam));
+    for (const auto& m : window_.messages()) {
+      const auto* busy = std::get_if<MsgBusy>(&m.message);
+      const auto* done = std::get_if<MsgAnalysisDone>(&m.message);
+      const bool flag = (busy && busy->begin) || (done && done->deep);
+      numbers.push_back(messageNumber(m.message) * 10 + (flag ? 1 : 0));
+    }
     return numbers;
   }
 
@@ -130,6 +148,18 @@ TEST_F(ScanControllerTest, StopEndsTheWorkerAfterItsLastMessages) {
   EXPECT_TRUE(controller_->canAnalyse(true));
 }
 
+TEST_F(ScanControllerTest, TheWorkerThreadEndsBeforeTheControllerGoes) {
+  std::atomic<bool> threadEnded{false};
+  analysis_ = [&threadEnded](AnalysisContext& context, bool) {
+    threadEnd.ended = &threadEnded;
+    while (!context.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return rc::Ok;
+  };
+  ASSERT_TRUE(controller_->startAnalysis(*volume_));
+  controller_.reset();
+  EXPECT_TRUE(threadEnded.load());
+}
+
 TEST_F(ScanControllerTest, EstimatesNeedTheSecondAnalyserAndAFolderInTheMap) {
   findFolders(20);
   EXPECT_EQ(controller_->computeProbability(5, 1), ChanceNone) << "no analysers yet";
@@ -153,14 +183,19 @@ TEST_F(ScanControllerTest, SaveSessionIsAskedOnlyForUnsavedResultsWithMoreThanTw
   ASSERT_TRUE(controller_->startAnalysis(*volume_));
   controller_->waitForWorker();
   EXPECT_TRUE(controller_->resultsUnsaved());
-  // The headless prompter answers No: the results count as seen.
-  EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::No);
-  EXPECT_FALSE(controller_->resultsUnsaved());
-  controller_->setResultsUnsaved(true);
   HeadlessPrompter yes(nullptr, true);
   setPrompter(&yes);
+  EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::No) << "nothing to save with: not asked";
+  EXPECT_TRUE(controller_->resultsUnsaved());
   bool saved = false;
   controller_->setSaveSession([&] { saved = true; });
+  // The headless prompter answers No: the results count as seen.
+  setPrompter(&quietPrompter_);
+  EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::No);
+  EXPECT_FALSE(controller_->resultsUnsaved());
+  EXPECT_FALSE(saved);
+  controller_->setResultsUnsaved(true);
+  setPrompter(&yes);
   EXPECT_EQ(controller_->askSaveSession(), PromptAnswer::Cancel) << "the save left the results unsaved";
   EXPECT_TRUE(saved);
   controller_->setSaveSession([&] { controller_->setResultsUnsaved(false); });
@@ -216,3 +251,70 @@ TEST(ProgressTimes, ElapsedRemainingAndAmountTexts) {
 
 }  // namespace
 }  // namespace bravik
+
+namespace bravik::test {
+namespace {
+
+// Recoveries started through the controller, on the hand-built tree of the recovery tests.
+class ScanControllerRecoveryTest : public RecoveryTree {
+ protected:
+  void SetUp() override {
+    RecoveryTree::SetUp();
+    root = folder(5, ".", false);
+    file(*root, "gone.txt", 2, true);
+    controller = std::make_unique<ScanController>(ScanSharedObjects{});
+  }
+  // A job of the whole tree, written by `writer`, whose shared flags are the controller's.
+  std::unique_ptr<RecoveryJob> controllerJob(WritingAnalyzer& writer) {
+    RecoveryShared s = shared();
+    s.stop = &controller->recoveryStop();
+    s.running = &controller->recoveryRunning();
+    auto j = std::make_unique<RecoveryJob>(s, options(), [&writer](OperationReport&) {
+      return std::unique_ptr<FsAnalyzer>(std::make_unique<ForwardingAnalyzer>(writer));
+    });
+    j->selectTreeItems({itemOf(root)});
+    return j;
+  }
+  // Slows the writing of each file until the job is asked to stop.
+  class SlowAnalyzer : public WritingAnalyzer {
+   public:
+    bool recoverFile(const DataLocation& location, std::uint64_t size, const std::string& path,
+                     bool streams, RecoveryControl* job, OperationReport* report) override {
+      threadEnd.ended = &threadEnded;
+      started = true;
+      for (int i = 0; i < 5000 && !stop->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return WritingAnalyzer::recoverFile(location, size, path, streams, job, report);
+    }
+    std::atomic<bool>* stop = nullptr;
+    std::atomic<bool> started{false};
+    std::atomic<bool> threadEnded{false};
+  };
+
+  Ref<FolderItem> root;
+  std::unique_ptr<ScanController> controller;
+};
+
+TEST_F(ScanControllerRecoveryTest, ARecoveryRunsOnItsThreadAndClearsTheRunningFlag) {
+  ASSERT_TRUE(controller->startRecovery(controllerJob(analyser)));
+  for (int i = 0; i < 500 && controller->recoveryRunning().load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(controller->recoveryRunning().load());
+  EXPECT_TRUE(std::filesystem::exists(out() / "gone.txt"));
+  // The next one starts once the last has ended.
+  ASSERT_TRUE(controller->startRecovery(controllerJob(analyser)));
+  controller->shutdown();
+  EXPECT_FALSE(controller->recoveryRunning().load());
+}
+
+TEST_F(ScanControllerRecoveryTest, ARunningRecoveryIsStoppedAndItsThreadJoinedBeforeTheControllerGoes) {
+  SlowAnalyzer slow;
+  slow.stop = &controller->recoveryStop();
+  ASSERT_TRUE(controller->startRecovery(controllerJob(slow)));
+  while (!slow.started) std::this_thread::yield();
+  EXPECT_FALSE(controller->startRecovery(controllerJob(analyser))) << "one recovery at a time";
+  controller.reset();
+  EXPECT_TRUE(slow.threadEnded.load());
+}
+
+}  // namespace
+}  // namespace bravik::test

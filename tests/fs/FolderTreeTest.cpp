@@ -85,8 +85,7 @@ TEST_F(FolderTreeTest, ChildrenAppearUnderEveryPlaceTheParentIsShown) {
   EXPECT_EQ(image(last), ImageDeletedFolder);
   const auto messages = window_.messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], (WindowMessage{MsgFolderChanged, current_.load(),
-                                        static_cast<std::intptr_t>(child->boundItems()[0]), false}));
+  EXPECT_EQ(messages[0], (WindowMessage{MsgFolderChanged{current_.load(), child->boundItems()[0]}, false}));
   EXPECT_EQ(addChild(context_, *child, "orphan", false, nullptr), 0u);
   (void)rootItem;
 }
@@ -111,13 +110,13 @@ TEST_F(FolderTreeTest, DeletedFilesMarkEveryAncestorAndTellTheShownFolder) {
   EXPECT_EQ(image(rootItem), ImageMarkedFolder);
   EXPECT_EQ(image(deletedItem), ImageDeletedFolder);
   EXPECT_EQ(window_.messages(),
-            (std::vector<WindowMessage>{{MsgSubfolderMarked, rootItem, static_cast<std::intptr_t>(aItem), false}}));
+            (std::vector<WindowMessage>{{MsgSubfolderMarked{rootItem, aItem}, false}}));
 
   // A live file in the shown folder only refreshes the list.
   window_.clear();
   current_ = bItem;
   placeFile(context_, lock, *b, 2, DataLocation(), "kept.txt", 10, 0, 0, false);
-  EXPECT_EQ(window_.messages(), (std::vector<WindowMessage>{{MsgFolderChanged, bItem, 0, false}}));
+  EXPECT_EQ(window_.messages(), (std::vector<WindowMessage>{{MsgFolderChanged{bItem, 0}, false}}));
   ASSERT_EQ(b->files().size(), 2u);
 
   markAncestors(context_, *bin);

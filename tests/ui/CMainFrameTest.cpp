@@ -21,6 +21,7 @@
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
 #include "ui/CommandIds.h"
+#include "ui/DriveDialog.h"
 #include "ui/RecoverDialog.h"
 #include "ui/WindowGeometry.h"
 #include "fs/AnalyzerFactory.h"
@@ -33,15 +34,17 @@ namespace {
 
 constexpr int kAnalysisLimitMs = 120000;
 
-// Answers every message box with its first button and keeps the texts.
+// Answers every message box with its first button (a Yes/No/Cancel question with
+// `yesNoCancel`) and keeps the texts.
 class RecordingPrompter : public Prompter {
  public:
   PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon,
                           MessageButtons buttons) override {
     shown.push_back(text);
-    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? PromptAnswer::Yes
-                                                                                       : PromptAnswer::Ok;
+    if (buttons == MessageButtons::YesNoCancel) return yesNoCancel;
+    return buttons == MessageButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
   }
+  PromptAnswer yesNoCancel = PromptAnswer::Yes;
   void showReport(const std::string& text, const std::string&) override { reports.push_back(text); }
   FileExistsAnswer fileExists(const std::string& text) override {
     existing.push_back(text);
@@ -81,6 +84,19 @@ class MainFrameTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kAnalysisLimitMs));
     EXPECT_FALSE(frame.controller().workerRunning());
     EXPECT_GT(frame.tree().topLevelItemCount(), 0);
+  }
+
+  // Selects the deleted files of the sample's "Metafiles" folder in the file list.
+  static void selectDeletedMetafiles(ui::CMainFrame& frame) {
+    frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), "Metafiles")));
+    QAbstractItemModel* rows = frame.list().model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0; }, 5000));
+    // The deleted rows: those with a recovery chance.
+    for (int row = 0; row < rows->rowCount(); ++row) {
+      if (!rows->index(row, 3).data().toString().isEmpty())
+        frame.list().selectionModel()->select(rows->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
   }
 
   static QTreeWidgetItem* findFolder(ui::CFilesTreeView& tree, const QString& name) {
@@ -144,15 +160,7 @@ TEST_F(MainFrameTest, AnalysesTheSampleAndListsItsDeletedFilesWithChances) {
 TEST_F(MainFrameTest, RecoversTheSelectedFilesAndRenamesOnASecondRun) {
   ui::CMainFrame frame(app_);
   analyseSample(frame);
-  frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), "Metafiles")));
-  QAbstractItemModel* rows = frame.list().model();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0; }, 5000));
-  // The deleted rows: those with a recovery chance.
-  for (int row = 0; row < rows->rowCount(); ++row) {
-    if (!rows->index(row, 3).data().toString().isEmpty())
-      frame.list().selectionModel()->select(rows->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  }
+  selectDeletedMetafiles(frame);
   ASSERT_EQ(frame.list().selectedEntries().size(), 4u);
 
   const auto out = dir_ / "recovered";
@@ -211,6 +219,75 @@ TEST_F(MainFrameTest, TheTreeFillsWhileTheWorkerRunsClosingWaitsAndStopEndsIt) {
   EXPECT_EQ(static_cast<std::size_t>(frame.tree().topLevelItemCount()), frame.folders().count());
   for (int i = 1; i < frame.tree().topLevelItemCount(); ++i)
     EXPECT_LT(frame.tree().topLevelItem(i - 1)->text(0), frame.tree().topLevelItem(i)->text(0));
+}
+
+// An analyser whose recovery of a file lasts until `release` is set.
+class HeldRecoveryAnalyzer : public StubAnalyzer {
+ public:
+  HeldRecoveryAnalyzer(std::atomic<bool>& writing, std::atomic<bool>& release)
+      : StubAnalyzer(FsNtfs), writing_(writing), release_(release) {}
+  bool recoverFile(const DataLocation&, std::uint64_t, const std::string&, bool, RecoveryControl*,
+                   OperationReport*) override {
+    writing_ = true;
+    for (int i = 0; i < 20000 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
+
+ private:
+  std::atomic<bool>& writing_;
+  std::atomic<bool>& release_;
+};
+
+TEST_F(MainFrameTest, ClosingIsRefusedWhileARecoveryRunsAndWaitsForAStoppedOneToEnd) {
+  std::atomic<bool> writing{false};
+  std::atomic<bool> release{false};
+  ui::CMainFrame frame(app_);
+  analyseSample(frame);
+  selectDeletedMetafiles(frame);
+  registerAnalyser(FsNtfs, [&] { return std::make_unique<HeldRecoveryAnalyzer>(writing, release); });
+  acceptRecoverDialogWith(dir_ / "recovered");
+  emit frame.list().recoverRequested();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writing.load(); }, 20000));
+
+  prompter_.shown.clear();
+  EXPECT_FALSE(frame.close());
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown.back(), resourceText(61234));
+  EXPECT_TRUE(frame.controller().recoveryRunning().load());
+
+  // Asked to stop, the recovery still finishes the file it writes: the window may close, and
+  // does so once the recovery has ended.
+  frame.controller().recoveryStop() = true;
+  QTimer::singleShot(300, [&release] { release = true; });
+  EXPECT_TRUE(frame.close());
+  EXPECT_TRUE(release.load());
+  EXPECT_FALSE(frame.controller().recoveryRunning().load());
+}
+
+// No session can be saved yet, so leaving the results of an analysis asks nothing: whatever a
+// save-session question would have been answered, another drive can be chosen and the window
+// closes.
+TEST_F(MainFrameTest, AfterAnAnalysisAnotherDriveCanBeChosenAndTheWindowCloses) {
+  for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    prompter_.yesNoCancel = answer;
+    ui::CMainFrame frame(app_);
+    analyseSample(frame);
+    ASSERT_TRUE(frame.controller().resultsUnsaved());
+    // The command is offered once the window has seen the analysis end.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdSelectDrive)->isEnabled(); }, 5000));
+    bool driveDialogShown = false;
+    QTimer::singleShot(0, [&driveDialogShown] {
+      auto* dialog = qobject_cast<ui::DriveDialog*>(QApplication::activeModalWidget());
+      driveDialogShown = dialog != nullptr;
+      if (dialog) dialog->reject();
+    });
+    frame.runCommand(ui::CmdSelectDrive);
+    QApplication::processEvents();
+    EXPECT_TRUE(driveDialogShown);
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(frame.isVisible());
+  }
 }
 
 TEST(WindowGeometry, FirstStartSizesComeFromTheScreen) {
