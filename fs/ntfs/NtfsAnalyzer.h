@@ -16,6 +16,7 @@
 #include "fs/FsAnalyzer.h"
 #include "fs/ntfs/FileRecord.h"
 #include "fs/ntfs/FreeSpaceMap.h"
+#include "fs/ntfs/MftWalk.h"
 
 namespace bravik {
 
@@ -25,8 +26,6 @@ class WriteOnlyFile;
 
 class NtfsAnalyzer final : public FsAnalyzer {
  public:
-  static constexpr std::uint32_t kFirstFileId = 0x10000000;
-  static constexpr std::uint32_t kFoundRecordBit = 0x20000000;
   static constexpr std::int32_t kStateVersion = 301;
 
   NtfsAnalyzer();
@@ -53,16 +52,8 @@ class NtfsAnalyzer final : public FsAnalyzer {
 
   // bExtSearchFRecords and bFullExtAnalyzing.
 
-  // Turns one base record into a folder or a file of the tree: its first name that is neither
-  // DOS nor marked to be passed over (following the attribute list into extension records),
-  // under the folder its name's parent reference gives (metafiles of the root under the
-  // metafiles folder; a parent not met yet as a "$$folder_N" placeholder, moved into place when
-  // its directory turns up). `id` is the record's id in and, for a directory found outside the
-  // $MFT that names its own number, the id it was given out. `nameOut` (optional) receives the
-  // chosen name. `forceDeleted` lists the entry as deleted; a non-zero `namespaceFlag` (records
-  // found outside the $MFT) keeps parents above the metafiles in the ids of found records.
-  void processRecord(ntfs::FileRecord& record, std::uint32_t& id, AnalysisContext& context,
-                     std::string* nameOut, bool forceDeleted, std::uint32_t namespaceFlag);
+  // A walk that places records in `context`'s tree and continues this analyser's counters.
+  MftWalk walk(AnalysisContext& context) { return MftWalk(*this, context, walkState_, marks_); }
 
   // The $MFT's own record, through which the $MFT data is read; not loaded when open could not
   // read it.
@@ -73,8 +64,8 @@ class NtfsAnalyzer final : public FsAnalyzer {
   void dropFreeSpaceMap() { freeSpace_.reset(); }
   ntfs::FreeSpaceMap* freeSpaceMap() { return freeSpace_.get(); }
   const ClusterMarks& clusterMarks() const { return marks_; }
-  std::uint32_t recordsProcessed() const { return recordsProcessed_; }
-  std::uint64_t analysisPosition() const { return position_; }
+  std::uint32_t recordsProcessed() const { return walkState_.recordsProcessed; }
+  std::uint64_t analysisPosition() const { return walkState_.position; }
 
  private:
   // Loads the record a location names (kinds 0 and 1).
@@ -91,31 +82,28 @@ class NtfsAnalyzer final : public FsAnalyzer {
                   OperationReport* report);
   // True when the file-type signature library is bound.
   static bool signaturesAvailable();
-  // The tree root item, remembered once it appears.
-  void noteRootItem(AnalysisContext& context);
   // The extended search (see NtfsExtendedSearch.cpp).
   struct SearchRun;
   bool skipCluster(const SearchRun& run, std::uint64_t cluster) const;
+  // Notes the $MFT's own clusters before `mftVcn` (where the walk ended), which the record
+  // search passes over.
+  void noteMftRuns(std::uint64_t mftVcn);
+  // Sizes the pieces and the progress range of a search over `totalClusters`, and takes what
+  // earlier searches scanned.
+  void prepareSearchRun(SearchRun& run, std::uint64_t totalClusters, AnalysisContext& context);
   std::uint64_t searchPass(SearchRun& run, AnalysisContext& context, std::uint64_t from,
                            std::uint64_t to, std::uint32_t skipSectors, ResultCode& result);
-  std::uint32_t searchRecords(SearchRun& run, AnalysisContext& context,
-                              std::uint64_t firstCluster, std::uint64_t clusters,
-                              std::uint32_t skipSectors);
+  std::uint32_t searchRecords(SearchRun& run, std::uint64_t firstCluster,
+                              std::uint64_t clusters, std::uint32_t skipSectors);
   // The $MFT's first cluster as the boot sector gives it.
   std::uint64_t mftLcn() const;
 
   ntfs::FileRecord mftRecord_;
   std::unique_ptr<ntfs::FreeSpaceMap> freeSpace_;
-  TreeItem rootItem_ = 0;
-  bool rootExpanded_ = false;
-  std::uint32_t recordCounter_ = 0;
-  std::uint32_t nextFileId_ = kFirstFileId;
-  std::uint32_t recordsProcessed_ = 0;
-  std::uint64_t position_ = 0;
+  MftWalkState walkState_;
   ClusterMarks marks_;
   // What earlier extended searches scanned for records (-1 until set).
   std::int64_t headStart_ = -1, headEnd_ = -1, tailStart_ = -1, tailEnd_ = -1;
-  Ref<FolderItem> metafiles_;
   // Sorted LCN ranges [first, end) of the $MFT's own clusters, skipped by the record search.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> mftRuns_;
 };

@@ -25,6 +25,9 @@ constexpr std::uint32_t kProgressPieces = 101;
 }  // namespace
 
 struct NtfsAnalyzer::SearchRun {
+  explicit SearchRun(MftWalk& placer) : walk(placer) {}
+  // Places the records found.
+  MftWalk& walk;
   bool continuation = false;
   bool records = false;
   bool skipUsed = false;
@@ -45,9 +48,8 @@ bool NtfsAnalyzer::skipCluster(const SearchRun& run, std::uint64_t cluster) cons
   return it != mftRuns_.begin() && cluster < std::prev(it)->second;
 }
 
-std::uint32_t NtfsAnalyzer::searchRecords(SearchRun& run, AnalysisContext& context,
-                                          std::uint64_t firstCluster, std::uint64_t clusters,
-                                          std::uint32_t skipSectors) {
+std::uint32_t NtfsAnalyzer::searchRecords(SearchRun& run, std::uint64_t firstCluster,
+                                          std::uint64_t clusters, std::uint32_t skipSectors) {
   const std::uint32_t bps = bytesPerSector();
   const std::uint32_t spc = sectorsPerCluster();
   const std::uint64_t sectors = clusters * spc;
@@ -68,14 +70,8 @@ std::uint32_t NtfsAnalyzer::searchRecords(SearchRun& run, AnalysisContext& conte
     ResultCode code = record.loadAtVolumeOffset((firstCluster * spc + s) * bps, next, nullptr);
     if (succeeded(code) && record.hasAttributeList() && !record.isDirectory()) code = kSkipRecord;
     if (failed(code) && code != kSkipRecord) continue;
-    ++recordCounter_;
     ++found;
-    if (succeeded(code) && record.baseReference() == 0) {
-      std::uint32_t id = recordCounter_ - 1;
-      processRecord(record, id, context, nullptr, true, recordsProcessed_);
-      recordCounter_ = id + 1;
-      noteRootItem(context);
-    }
+    run.walk.placeFoundRecord(record, succeeded(code));
   }
   return found;
 }
@@ -108,23 +104,53 @@ std::uint64_t NtfsAnalyzer::searchPass(SearchRun& run, AnalysisContext& context,
       return cluster;
     }
     std::uint32_t found = 0;
-    if (run.records) found = searchRecords(run, context, cluster, n, firstPiece ? skipSectors : 0);
+    if (run.records) found = searchRecords(run, cluster, n, firstPiece ? skipSectors : 0);
     cluster += n;
     if (run.continuation && found == 0) break;
   }
   return cluster;
 }
 
+void NtfsAnalyzer::noteMftRuns(std::uint64_t mftVcn) {
+  mftRuns_.clear();
+  bool resident = false;
+  for (const Attribute& part : mftRecord_.parts(AttrData, nullptr, resident)) {
+    std::vector<DataRun> runs;
+    if (!part.runs(runs)) continue;
+    for (const DataRun& r : runs)
+      if (!r.sparse() && r.vcn < mftVcn)
+        mftRuns_.emplace_back(r.lcn, r.lcn + std::min(r.length, mftVcn - r.vcn));
+  }
+  std::sort(mftRuns_.begin(), mftRuns_.end());
+}
+
+void NtfsAnalyzer::prepareSearchRun(SearchRun& run, std::uint64_t totalClusters,
+                                    AnalysisContext& context) {
+  const std::uint32_t clusterBytes = bytesPerCluster();
+  run.pieceClusters = std::max<std::uint64_t>(1, kPieceBytes / clusterBytes);
+  run.buffer.assign(run.pieceClusters * clusterBytes, 0);
+  while ((totalClusters >> run.progressShift) > UINT32_MAX) ++run.progressShift;
+  if (context.progress) context.progress->setRange(static_cast<std::uint32_t>(totalClusters >> run.progressShift));
+  const bool onDisk = source() && source()->Descriptor() &&
+                      source()->Descriptor()->Kind() == SourceKind::Partition;
+  run.skipUsed = !run.continuation && (!onDisk || !options().fullAnalysing);
+  run.headStart = headStart_;
+  run.headEnd = headEnd_;
+  run.tailStart = tailStart_;
+  run.tailEnd = tailEnd_;
+}
+
 ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context) {
   if (context.cancelled()) return rc::Ok;
-  if (recordsProcessed_ != 0 && recordCounter_ < kFoundRecordBit) recordCounter_ |= kFoundRecordBit;
+  MftWalk walk = this->walk(context);
+  walk.beginFoundRecords();
   const std::uint32_t spc = sectorsPerCluster();
   const std::uint32_t clusterBytes = bytesPerCluster();
   if (!mftLoaded() || spc == 0 || clusterBytes == 0) return rc::Ok;
-  const std::uint64_t mftVcn = position_ / clusterBytes;
-  std::uint32_t skip = static_cast<std::uint32_t>(position_ / bytesPerSector() - mftVcn * spc);
+  const std::uint64_t mftVcn = walkState_.position / clusterBytes;
+  std::uint32_t skip = static_cast<std::uint32_t>(walkState_.position / bytesPerSector() - mftVcn * spc);
 
-  SearchRun run;
+  SearchRun run(walk);
   run.continuation = continuation;
   run.records = continuation || options().searchFileRecords;
   if (!continuation && !signaturesAvailable() && context.report)
@@ -139,30 +165,9 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
     tailStart = mftLcn();
     skip = 0;
   }
-  // The $MFT's own clusters before the walk's end.
-  mftRuns_.clear();
-  bool resident = false;
-  for (const Attribute& part : mftRecord_.parts(AttrData, nullptr, resident)) {
-    std::vector<DataRun> runs;
-    if (!part.runs(runs)) continue;
-    for (const DataRun& r : runs)
-      if (!r.sparse() && r.vcn < mftVcn)
-        mftRuns_.emplace_back(r.lcn, r.lcn + std::min(r.length, mftVcn - r.vcn));
-  }
-  std::sort(mftRuns_.begin(), mftRuns_.end());
-
-  run.pieceClusters = std::max<std::uint64_t>(1, kPieceBytes / clusterBytes);
-  run.buffer.assign(run.pieceClusters * clusterBytes, 0);
+  noteMftRuns(mftVcn);
   const std::uint64_t total = totalSectors() / spc;
-  while ((total >> run.progressShift) > UINT32_MAX) ++run.progressShift;
-  if (context.progress) context.progress->setRange(static_cast<std::uint32_t>(total >> run.progressShift));
-  const bool onDisk = source() && source()->Descriptor() &&
-                      source()->Descriptor()->Kind() == SourceKind::Partition;
-  run.skipUsed = !continuation && (!onDisk || !options().fullAnalysing);
-  run.headStart = headStart_;
-  run.headEnd = headEnd_;
-  run.tailStart = tailStart_;
-  run.tailEnd = tailEnd_;
+  prepareSearchRun(run, total, context);
 
   ResultCode result = rc::Ok;
   if (tailStart_ == -1) tailStart_ = tailEnd_ = static_cast<std::int64_t>(tailStart);

@@ -16,17 +16,17 @@ ResultCode NtfsAnalyzer::saveState(ArchiveWriter& out) {
   out.i32(kStateVersion);
   out.i32(static_cast<std::int32_t>(FsNtfs));
   out.u64(freeSpace_ ? freeSpace_->recordOffset() : UINT64_MAX);
-  out.u32(recordCounter_);
-  out.u32(nextFileId_);
-  out.u32(recordsProcessed_);
-  out.u64(position_);
+  out.u32(walkState_.recordCounter);
+  out.u32(walkState_.nextFileId);
+  out.u32(walkState_.recordsProcessed);
+  out.u64(walkState_.position);
   marks_.save(out);
   for (std::int64_t v : {headStart_, headEnd_, tailStart_, tailEnd_}) out.u64(static_cast<std::uint64_t>(v));
   return rc::Ok;
 }
 
 ResultCode NtfsAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) {
-  nextFileId_ = kFirstFileId;
+  walkState_.nextFileId = MftWalkState::kFirstFileId;
   std::int32_t version = 0, kind = 0;
   if (!in.i32(version)) return rc::ArchiveFormat;
   if (version != kOldStateVersion && version != kStateVersion) return rc::UnsupportedVersion;
@@ -41,13 +41,13 @@ ResultCode NtfsAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) 
     if (context.chanceLock) hold = std::unique_lock<std::mutex>(*context.chanceLock);
     static_cast<NtfsAnalyzer*>(context.chanceAnalyser)->buildFreeSpaceMap(bitmapOffset, context.report);
   }
-  rootItem_ = 0;
+  walkState_.rootItem = 0;
   if (context.folders)
-    if (Ref<FolderItem> root = context.folders->find(kRootRecord)) rootItem_ = root->singleItem();
-  in.u32(recordCounter_);
-  if (version == kStateVersion) in.u32(nextFileId_);
-  in.u32(recordsProcessed_);
-  in.u64(position_);
+    if (Ref<FolderItem> root = context.folders->find(kRootRecord)) walkState_.rootItem = root->singleItem();
+  in.u32(walkState_.recordCounter);
+  if (version == kStateVersion) in.u32(walkState_.nextFileId);
+  in.u32(walkState_.recordsProcessed);
+  in.u64(walkState_.position);
   if (!in.ok()) return rc::ArchiveFormat;
   const ResultCode marks = marks_.load(in);
   if (failed(marks)) return marks;
@@ -58,7 +58,6 @@ ResultCode NtfsAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) 
   headEnd_ = static_cast<std::int64_t>(ranges[1]);
   tailStart_ = static_cast<std::int64_t>(ranges[2]);
   tailEnd_ = static_cast<std::int64_t>(ranges[3]);
-  metafiles_ = context.folders ? context.folders->find(kMetafilesFolderId) : nullptr;
   return rc::Ok;
 }
 

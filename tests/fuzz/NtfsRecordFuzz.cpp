@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.ownRecordNumber();
     analyser.chance(r.location(), 0, nullptr);
     std::uint32_t id = byVolume ? 0x20000000u | 20 : 20;
-    analyser.processRecord(r, id, context, nullptr, byVolume != 0, byVolume ? 64 : 0);
+    analyser.walk(context).placeRecord(r, id, nullptr, byVolume != 0, byVolume ? 64 : 0);
   }
   recognizeMftRecord(data, size, 512);
   return 0;

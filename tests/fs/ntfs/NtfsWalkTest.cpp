@@ -83,7 +83,7 @@ TEST(NtfsWalk, ListsTheTreeAsTheRecordsDescribeIt) {
   EXPECT_EQ(data->size, 1000u);
   EXPECT_EQ(data->location.kind(), AnalyserLocation1);
   EXPECT_EQ(data->location.value(), static_cast<std::int64_t>(test::slotOffset(28)));
-  EXPECT_EQ(data->id, NtfsAnalyzer::kFirstFileId + 9) << "the tenth file listed";
+  EXPECT_EQ(data->id, MftWalkState::kFirstFileId + 9) << "the tenth file listed";
   const FileItem* gone = a.file("./gone.txt");
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->creation, 0x01D0000000000001ull) << "no $STANDARD_INFORMATION: the name's times";
@@ -151,7 +151,7 @@ TEST(NtfsWalk, ChildrenWaitInAPlaceholderUntilTheirFolderTurnsUp) {
     FileRecord record(*v->analyser);
     std::uint64_t next = 0;
     ASSERT_EQ(record.loadFromMft(v->analyser->mftRecord(), test::slotOffset(slot), next, nullptr), rc::Ok);
-    v->analyser->processRecord(record, id, a.context, nullptr, false, 0);
+    v->analyser->walk(a.context).placeRecord(record, id, nullptr, false, 0);
   };
   process(5, 5);
   process(20, 20);
