@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fs/ContentCopy.h"
 #include "services/OperationReport.h"
-#include "platform/WriteOnlyFile.h"
 
 namespace bravik {
 
@@ -139,38 +139,29 @@ bool FsAnalyzer::readRunList(std::uint64_t size, const RunList& runs, std::uint6
 bool FsAnalyzer::writeRunListFile(const std::string& outputPath, std::uint64_t size,
                                   const RunList& runs, RecoveryControl* job,
                                   OperationReport* report) {
-  platform::WriteOnlyFile file;
-  ResultCode error = file.create(outputPath);
-  if (failed(error)) {
-    if (report) report->addSystemError(error);
-    return false;
-  }
-  if (job && job->progress) job->progress->setRange(static_cast<std::uint32_t>(std::min<std::uint64_t>(size >> 16, UINT32_MAX)));
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kRunChunkSectors) * bytesPerSector_);
-  std::uint64_t written = 0;
-  for (const SectorRange& range : runs.ranges()) {
-    for (std::uint64_t sector = range.first; sector <= range.last && written < size;) {
-      if (job && job->cancelled()) return false;
-      const auto n = static_cast<std::uint32_t>(
-          std::min<std::uint64_t>(kRunChunkSectors, static_cast<std::uint64_t>(range.last) - sector + 1));
-      // Unreadable sectors come back as zeros; a read that fails otherwise ends the file.
-      const std::uint32_t got = ReadSectors(sector, chunk.data(), chunk.size(), error, n, true);
-      if (got == 0) {
-        if (report) report->addSystemError(error);
-        return false;
-      }
-      const std::uint64_t take = std::min<std::uint64_t>(static_cast<std::uint64_t>(got) * bytesPerSector_, size - written);
-      error = file.write(std::string_view(reinterpret_cast<const char*>(chunk.data()), static_cast<std::size_t>(take)));
-      if (failed(error)) {
-        if (report) report->addSystemError(error);
-        return false;
-      }
-      written += take;
-      sector += got;
-      if (job && job->progress) job->progress->setPosition(static_cast<std::uint32_t>(written >> 16));
+  const std::vector<SectorRange>& ranges = runs.ranges();
+  std::size_t index = 0;
+  std::uint64_t sector = ranges.empty() ? 0 : ranges.front().first;
+  auto next = [&]() {
+    while (index < ranges.size() && sector > ranges[index].last) {
+      if (++index < ranges.size()) sector = ranges[index].first;
     }
-  }
-  return written == size;
+    // The runs end before the size: the file cannot be whole.
+    if (index == ranges.size()) return ContentPiece::failure();
+    const auto n = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kRunChunkSectors, ranges[index].last - sector + 1));
+    // Unreadable sectors come back as zeros; a read that fails otherwise ends the file.
+    ResultCode error = 0;
+    const std::uint32_t got = ReadSectors(sector, chunk.data(), chunk.size(), error, n, true);
+    if (got == 0) {
+      if (report) report->addSystemError(error);
+      return ContentPiece::failure();
+    }
+    sector += got;
+    return ContentPiece::data(chunk.data(), static_cast<std::uint64_t>(got) * bytesPerSector_);
+  };
+  return copyContent(next, size, outputPath, job, report);
 }
 
 ResultCode FsAnalyzer::scanRecycleBins(AnalysisContext&, std::uint32_t) { return rc::Ok; }

@@ -4,19 +4,16 @@
 #include <cstring>
 #include <vector>
 
-#include "services/OperationReport.h"
+#include "fs/ContentCopy.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "fs/fat/FatClusterWalk.h"
 #include "fs/fat/FatFileReader.h"
-#include "platform/WriteOnlyFile.h"
 #include "fs/SignatureSearch.h"
 
 namespace bravik {
 
 namespace {
 
-constexpr std::uint32_t kCreateFailedText = 61325;
-constexpr std::uint32_t kWriteFailedText = 61326;
 // Where the walk of a location whose first cluster is 0 starts (recovery, reading), and where
 // the estimate's walk starts.
 constexpr std::uint32_t kZeroStartCluster = 0x10000;
@@ -90,40 +87,18 @@ bool FatAnalyzer::recoverFile(const DataLocation& location, std::uint64_t size,
     return location.runs() && writeRunListFile(outputPath, size, *location.runs(), job, report);
   if (location.value() == -1) return false;
   const DataLocation resolved = resolveHighWord(location, size, fileNameOf(outputPath));
-  platform::WriteOnlyFile file;
-  ResultCode error = file.create(outputPath);
-  if (failed(error)) {
-    if (report) {
-      report->addResource(ReportLineKind::Error, kCreateFailedText, {outputPath});
-      report->addSystemError(error);
-    }
-    return false;
-  }
-  const bool scaled = size > 0x0FFFFFFF;
-  if (job && job->progress) job->progress->setRange(static_cast<std::uint32_t>(scaled ? size >> 4 : size));
-  const std::uint64_t clusterBytes = bytesPerCluster();
-  std::vector<std::uint8_t> buffer(clusterBytes);
+  std::vector<std::uint8_t> buffer(bytesPerCluster());
   FatClusterWalk walk(*table_, geometry_, static_cast<std::uint32_t>(resolved.value()), size,
                       kZeroStartCluster);
-  std::uint64_t written = 0;
-  std::uint32_t cluster = 0;
-  while (written < size && walk.next(cluster)) {
-    if (job && job->cancelled()) return true;
-    if (!readCluster(cluster, buffer.data())) return false;
-    const std::uint64_t take = std::min(clusterBytes, size - written);
-    error = file.write(std::string_view(reinterpret_cast<const char*>(buffer.data()), take));
-    if (failed(error)) {
-      if (report) {
-        report->addResource(ReportLineKind::Error, kWriteFailedText, {outputPath});
-        report->addSystemError(error);
-      }
-      return false;
-    }
-    written += take;
-    if (job && job->progress)
-      job->progress->setPosition(static_cast<std::uint32_t>(scaled ? written >> 4 : written));
-  }
-  return true;
+  // A chain that ends before the size gives a shorter file; a cluster that cannot be read (its
+  // bad sectors read as zeros) fails the file.
+  auto next = [&]() {
+    std::uint32_t cluster = 0;
+    if (!walk.next(cluster)) return ContentPiece::end();
+    if (!readCluster(cluster, buffer.data())) return ContentPiece::failure();
+    return ContentPiece::data(buffer.data(), buffer.size());
+  };
+  return copyContent(next, size, outputPath, job, report);
 }
 
 std::unique_ptr<FileReader> FatAnalyzer::openStream(const DataLocation& location, std::uint64_t size,

@@ -20,10 +20,6 @@
 
 namespace bravik {
 
-namespace platform {
-class WriteOnlyFile;
-}
-
 class NtfsAnalyzer final : public FsAnalyzer {
  public:
   static constexpr std::int32_t kStateVersion = 301;
@@ -77,9 +73,6 @@ class NtfsAnalyzer final : public FsAnalyzer {
   struct Stream;
   bool writeStream(ntfs::FileRecord& record, const Stream& stream, const std::string& path,
                    RecoveryControl* job, OperationReport* report);
-  bool writeUnits(ntfs::FileRecord& record, const std::vector<ntfs::Attribute>& parts,
-                  std::uint64_t size, platform::WriteOnlyFile& file, RecoveryControl* job,
-                  OperationReport* report);
   // True when the file-type signature library is bound.
   static bool signaturesAvailable();
   // The extended search (see NtfsExtendedSearch.cpp).

@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include "services/OperationReport.h"
+#include "fs/ContentCopy.h"
 #include "fs/ntfs/EfsRawStream.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
+#include "fs/ntfs/UnitPieces.h"
 #include "base/Utf16Text.h"
 #include "platform/EncryptedFileApi.h"
 #include "platform/WriteOnlyFile.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
@@ -20,15 +23,11 @@ namespace {
 
 constexpr std::size_t kMaxPathLength = 2048;
 constexpr std::uint32_t kChunkPiece = 65536;
-constexpr std::uint32_t kProgressUnits = 102;
 
 void removeOutput(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
 }
-
-// The progress range for a stream of `size` bytes, and the shift that maps bytes onto it.
-std::uint32_t progressShift(std::uint64_t size) { return size > 0x0FFFFFFF ? 8 : 0; }
 
 }  // namespace
 
@@ -92,115 +91,32 @@ bool writeEncrypted(FileRecord& record, std::vector<EfsDataStream> streams, cons
 
 }  // namespace
 
-bool NtfsAnalyzer::writeUnits(FileRecord& record, const std::vector<Attribute>& parts,
-                              std::uint64_t size, platform::WriteOnlyFile& file,
-                              RecoveryControl* job, OperationReport* report) {
-  const std::uint32_t shift = progressShift(size);
-  const std::size_t clusterBytes = bytesPerCluster();
-  std::vector<std::uint8_t> buffer(kUnitClusters * clusterBytes);
-  std::uint64_t written = 0;
-  std::uint32_t units = 0;
-  // Bytes past the initialised size are zeros whatever their clusters hold.
-  const std::uint64_t initialized = parts.front().firstVcn() == 0 ? parts.front().initializedSize() : size;
-  // Zeros are skipped, not written, so the file has holes where the stream has no data; a file
-  // that ends in one gets its size set at the end.
-  bool endsInHole = false;
-  auto done = [&](ResultCode error, std::uint64_t count, bool hole) {
-    if (failed(error) && report) report->addSystemError(error);
-    written += count;
-    endsInHole = hole;
-    return succeeded(error);
-  };
-  auto write = [&](const std::uint8_t* from, std::size_t count) {
-    return done(file.write(std::string_view(reinterpret_cast<const char*>(from), count)), count, false);
-  };
-  auto zeros = [&](std::uint64_t count) { return done(file.skip(count), count, true); };
-  for (const Attribute& part : parts) {
-    std::vector<DataRun> runs;
-    if (!part.runs(runs)) {
-      if (report) report->addResourceLine(ReportLineKind::Error, TextStreamMissing);
-      return false;
-    }
-    const std::uint64_t end = runs.empty() ? part.firstVcn() : runs.back().end();
-    // Clusters no part describes read as zeros.
-    const std::uint64_t partStart = part.firstVcn() > size / clusterBytes ? size : part.firstVcn() * clusterBytes;
-    if (written < partStart && !zeros(partStart - written)) return false;
-    for (std::uint64_t vcn = part.firstVcn(); vcn < end && written < size;) {
-      if (job && job->cancelled()) return true;
-      CompressionUnit unit;
-      if (!unitAt(runs, part.firstVcn(), vcn, unit, part.mayHoldCompressedUnits())) break;
-      const std::size_t skip = static_cast<std::size_t>(vcn - unit.firstVcn) * clusterBytes;
-      // A part holds only its own clusters, even when its last unit is cut short.
-      const std::uint64_t unitEnd = std::min(
-          unit.firstVcn + kUnitClusters * (unit.kind == CompressionUnit::Sparse ? unit.sparseUnits : 1), end);
-      const std::uint64_t want = std::min<std::uint64_t>((unitEnd - vcn) * clusterBytes, size - written);
-      if (unit.kind == CompressionUnit::Sparse || written >= initialized) {
-        if (!zeros(want)) return false;
-      } else {
-        if (failed(record.readUnit(unit, buffer.data(), report))) return false;
-        if (written + want > initialized)
-          std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(skip + (initialized - written)),
-                    buffer.begin() + static_cast<std::ptrdiff_t>(skip + want), 0);
-        // Clusters of a plain unit that no data run holds are holes too. Both ends of every
-        // piece but the last lie on cluster bounds.
-        auto hole = [&](std::size_t at) {
-          return unit.kind == CompressionUnit::Plain && unit.lcns[at / clusterBytes] < 0;
-        };
-        const std::size_t stop = skip + static_cast<std::size_t>(want);
-        for (std::size_t at = skip; at < stop;) {
-          std::size_t next = std::min(stop, at + clusterBytes);
-          while (next < stop && hole(next) == hole(at)) next = std::min(stop, next + clusterBytes);
-          if (!(hole(at) ? zeros(next - at) : write(buffer.data() + at, next - at))) return false;
-          at = next;
-        }
-      }
-      vcn = unitEnd;
-      if (++units % kProgressUnits == 0 && job && job->progress)
-        job->progress->setPosition(static_cast<std::uint32_t>(written >> shift));
-    }
-  }
-  // A stream whose runs end before its size reads as zeros past them.
-  if (written < size && !zeros(size - written)) return false;
-  return !endsInHole || done(file.setSize(written), 0, true);
-}
-
 bool NtfsAnalyzer::writeStream(FileRecord& record, const Stream& stream, const std::string& path,
                                RecoveryControl* job, OperationReport* report) {
-  platform::WriteOnlyFile file;
-  ResultCode error = file.create(path);
-  if (failed(error)) {
-    if (report) {
-      report->addResourceLine(ReportLineKind::Warning, TextCannotCreate, {path});
-      report->addSystemError(error);
-    }
-    return false;
-  }
-  if (stream.size == 0) return true;
-  const std::uint32_t shift = progressShift(stream.size);
-  if (job && job->progress) job->progress->setRange(static_cast<std::uint32_t>(stream.size >> shift));
+  constexpr ReportLineKind kFailure = ReportLineKind::Warning;
+  if (stream.size == 0)
+    return copyContent([] { return ContentPiece::end(); }, 0, path, job, report, kFailure);
   bool resident = false;
   const std::vector<Attribute> parts = record.parts(AttrData, stream.attrName(), resident);
-  if (!parts.empty()) return writeUnits(record, parts, stream.size, file, job, report);
+  if (!parts.empty()) {
+    UnitPieces units(record, parts, stream.size, bytesPerCluster(), report);
+    return copyContent([&units] { return units.next(); }, stream.size, path, job, report, kFailure);
+  }
   if (!resident) {
-    if (report) report->addResourceLine(ReportLineKind::Error, TextStreamMissing);
+    if (report) report->addResourceLine(ReportLineKind::Error, TextId::StreamMissing);
     return false;
   }
   // Resident streams: pieces through readData.
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkPiece, stream.size)));
-  for (std::uint64_t written = 0; written < stream.size;) {
-    if (job && job->cancelled()) return true;
-    const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(buffer.size(), stream.size - written));
-    const std::uint32_t got = record.readData(AttrData, stream.attrName(), buffer.data(), written, want, report);
-    if (got != want) return false;
-    error = file.write(std::string_view(reinterpret_cast<const char*>(buffer.data()), got));
-    if (failed(error)) {
-      if (report) report->addSystemError(error);
-      return false;
-    }
-    written += got;
-    if (job && job->progress) job->progress->setPosition(static_cast<std::uint32_t>(written >> shift));
-  }
-  return true;
+  std::uint64_t position = 0;
+  auto next = [&]() {
+    const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(buffer.size(), stream.size - position));
+    const std::uint32_t got = record.readData(AttrData, stream.attrName(), buffer.data(), position, want, report);
+    if (got != want) return ContentPiece::failure();
+    position += got;
+    return ContentPiece::data(buffer.data(), got);
+  };
+  return copyContent(next, stream.size, path, job, report, kFailure);
 }
 
 bool NtfsAnalyzer::recoverFile(const DataLocation& location, std::uint64_t size,
@@ -216,7 +132,7 @@ bool NtfsAnalyzer::recoverFile(const DataLocation& location, std::uint64_t size,
   std::uint64_t encryptedSize = 0, allocated = 0;
   record.sizes(AttrLoggedUtilityStream, nullptr, encryptedSize, allocated);
   if (outputPath.size() >= kMaxPathLength) {
-    if (report) report->addResourceLine(ReportLineKind::Error, TextPathTooLong, {outputPath});
+    if (report) report->addResourceLine(ReportLineKind::Error, TextId::PathTooLong, {outputPath});
     return false;
   }
   {
@@ -224,7 +140,7 @@ bool NtfsAnalyzer::recoverFile(const DataLocation& location, std::uint64_t size,
     const ResultCode error = file.create(outputPath);
     if (failed(error)) {
       if (report) {
-        report->addResourceLine(ReportLineKind::Error, TextCannotCreate, {outputPath});
+        report->addResourceLine(ReportLineKind::Error, TextId::FileNotCreated, {outputPath});
         report->addSystemError(error);
       }
       return false;
@@ -243,24 +159,25 @@ bool NtfsAnalyzer::recoverFile(const DataLocation& location, std::uint64_t size,
     }
     return true;
   }
+  // The output and the named streams' files written so far: all removed when the file fails.
+  std::vector<std::string> written{outputPath};
   for (const Stream& stream : streams) {
     const std::string path = stream.named ? outputPath + ":" + utf16ToUtf8(stream.name) : outputPath;
-    if (writeStream(record, stream, path, job, report)) continue;
-    if (!stream.named) {
-      removeOutput(outputPath);
+    if (writeStream(record, stream, path, job, report)) {
+      if (stream.named) written.push_back(path);
+      continue;
+    }
+    if (!stream.named || (job && job->cancelled())) {
+      for (const std::string& file : written) removeOutput(file);
       return false;
     }
     // A named stream that cannot be written does not cost the file.
     if (report) {
-      report->addResourceLine(ReportLineKind::Warning, TextStreamNotWritten);
-      if (job && !job->streamFailureReported) report->addResourceLine(ReportLineKind::Warning, TextNoNamedStreams);
+      report->addResourceLine(ReportLineKind::Warning, TextId::StreamNotWritten);
+      if (job && !job->streamFailureReported) report->addResourceLine(ReportLineKind::Warning, TextId::NoNamedStreams);
     }
     if (job) job->streamFailureReported = true;
     break;
-  }
-  if (job && job->cancelled()) {
-    removeOutput(outputPath);
-    return false;
   }
   return true;
 }

@@ -17,6 +17,7 @@
 #include "platform/VolumeNamespace.h"
 #include "tests/support/DiskImageBuilder.h"
 #include "tests/support/FaultyDevice.h"
+#include "tests/support/StoppingProgress.h"
 #include "tests/support/StubAnalyzer.h"
 #include "tests/support/Fixtures.h"
 
@@ -209,6 +210,44 @@ TEST(FsAnalyzerReads, WindowRunListsAndTheBootSectorOfHfs) {
   EXPECT_EQ(written[1199], 6);
   EXPECT_FALSE(analyser.writeRunListFile(output, 5000, runs, nullptr, nullptr)) << "runs shorter than the size";
   EXPECT_FALSE(analyser.writeRunListFile((dir / "no" / "such" / "dir").string(), 10, runs, nullptr, nullptr));
+}
+
+// A run-list file that does not complete leaves nothing behind and is not recovered.
+TEST(FsAnalyzerReads, ARunListFileThatDoesNotCompleteLeavesNoFile) {
+  test::TempDir dir;
+  test::DiskImageBuilder image(512);
+  for (std::uint32_t s = 0; s < 512; ++s) std::memset(image.sector(s), static_cast<int>(s + 1), 512);
+  StubAnalyzer analyser(FsNtfs);
+  ASSERT_TRUE(analyser.open(openImage(imagePath(dir, image, "v.img")), true, nullptr));
+  RunList whole;  // three pieces of at most 128 sectors
+  whole.add(0, 299);
+  RunList past;  // the second run lies past the source's end
+  past.add(0, 9);
+  past.add(600, 609);
+  const struct {
+    const char* what;
+    const RunList& runs;
+    std::uint64_t size;
+    bool stop;  // after the first piece
+  } cases[] = {
+      {"a stop after the first piece", whole, 300 * 512, true},
+      {"a run past the source", past, 20 * 512, false},
+      {"runs shorter than the size", whole, 301 * 512, false},
+  };
+  const auto output = (dir / "out.bin").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<bool> stop{false};
+    test::StoppingProgress progress(stop);
+    RecoveryControl job{&stop, c.stop ? &progress : nullptr};
+    EXPECT_FALSE(analyser.writeRunListFile(output, c.size, c.runs, &job, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
+  ASSERT_TRUE(analyser.writeRunListFile(output, 300 * 512 - 1, whole, nullptr, nullptr));
+  const auto written = test::readFile(output);
+  ASSERT_EQ(written.size(), 300u * 512 - 1);
+  EXPECT_EQ(written[0], 1);
+  EXPECT_EQ(written[300 * 512 - 2], 44) << "sector 299 holds 300, cut to a byte";
 }
 
 TEST(ChanceRequest, EstimatesComeFromTheChanceAnalyserAndAreStored) {

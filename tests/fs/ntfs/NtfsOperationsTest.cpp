@@ -12,6 +12,7 @@
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/StoppingProgress.h"
 
 namespace bravik {
 namespace {
@@ -343,6 +344,39 @@ TEST(NtfsRecoveryReads, ASpanRunningPastTheVolumeNamesItsFirstMissingCluster) {
   std::vector<std::uint8_t> expected(1024, 'a');
   expected.insert(expected.end(), 1024, 'b');
   EXPECT_EQ(test::readFile(dir / "edge"), expected) << "a span that ends at the volume's end";
+}
+
+// A stop in the middle of any stream fails the file: neither the file nor a stream's file stays.
+TEST(NtfsRecoveryStop, AStopInTheMiddleOfAStreamLeavesNoFile) {
+  NtfsVolumeBuilder volume;
+  volume.cluster(400, std::vector<std::uint8_t>(1024, 'd'));
+  // Each stream is a sparse unit, then a unit of data: a hole, then bytes.
+  const std::vector<std::uint8_t> runs = encodeRuns({{16, 0, true}, {16, 400}});
+  volume.record(20, RecordBuilder(0)
+                        .fileName(5, u"two.bin")
+                        .nonResident(0x80, u"", 0, 31, runs, 32 * 1024, 32 * 1024)
+                        .nonResident(0x80, u"more", 0, 31, runs, 32 * 1024, 32 * 1024)
+                        .build());
+  auto v = test::openVolume(volume.bytes());
+  ASSERT_TRUE(v);
+  test::TempDir dir;
+  for (const int copy : {1, 2}) {
+    SCOPED_TRACE(copy == 1 ? "in the unnamed stream" : "in the named stream");
+    std::atomic<bool> stop{false};
+    test::StoppingProgress progress(stop, copy);
+    RecoveryControl job{&stop, &progress};
+    const std::string name = "f" + std::to_string(copy);
+    EXPECT_FALSE(v->analyser->recoverFile(inMft(20), 32 * 1024, (dir / name).string(), true, &job, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(dir / name));
+    EXPECT_FALSE(std::filesystem::exists(dir / (name + ":more")));
+  }
+  ASSERT_TRUE(v->analyser->recoverFile(inMft(20), 32 * 1024, (dir / "f").string(), true, nullptr, nullptr));
+  for (const char* name : {"f", "f:more"}) {
+    const std::vector<std::uint8_t> bytes = test::readFile(dir / name);
+    ASSERT_EQ(bytes.size(), 32u * 1024) << name;
+    EXPECT_EQ(bytes[16 * 1024 - 1], 0) << name;
+    EXPECT_EQ(bytes[16 * 1024], 'd') << name;
+  }
 }
 
 TEST(NtfsVolumeCheck, RatesByTheRecordsThatRead) {
