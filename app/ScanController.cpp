@@ -4,6 +4,7 @@
 
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "app/settings/SettingsStore.h"
 #include "fs/AnalyzerFactory.h"
@@ -98,19 +99,19 @@ bool ScanController::startAnalysis(SourceInfo& volume) {
   resultsUnsaved_ = true;
   if (!createAnalysers(volume)) return false;
   if (startWorker(false)) return true;
-  prompter().messageBox(resourceText(61316), resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+  prompter().messageBox(resourceText(TextId::AnalysisNotStarted), resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
   return false;
 }
 
 bool ScanController::startDeepAnalysis() {
   if (!analyser_ || !analyser_->canDeepAnalyse()) {
-    prompter().messageBox(resourceText(61317), resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+    prompter().messageBox(resourceText(TextId::DeepAnalysisNotStarted), resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
     return false;
   }
   if (workerRunning()) stopWorker();
   resultsUnsaved_ = true;
   if (startWorker(true)) return true;
-  prompter().messageBox(resourceText(61317), resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+  prompter().messageBox(resourceText(TextId::DeepAnalysisNotStarted), resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
   return false;
 }
 
@@ -165,7 +166,7 @@ void ScanController::runWorker(bool deep) {
   auto send = [this](const MainWindowMessage& message) {
     if (shared_.mainWindow) shared_.mainWindow->send(message);
   };
-  setStatusText(resourceText(deep ? 61286 : 61225));
+  setStatusText(resourceText(deep ? TextId::DeepAnalysing : TextId::AnalysingDrive));
   if (!deep && shared_.folders) shared_.folders->clear();
   OperationReport report;
   ResultCode result = kNoAnalyser;
@@ -254,8 +255,8 @@ PromptAnswer ScanController::askSaveSession() {
       shared_.folders->count() <= 2 || !analyser_ || !analyser_->source())
     return PromptAnswer::No;
   const std::string name = volume_ ? volume_->DisplayName() : std::string();
-  const PromptAnswer answer = prompter().messageBox(formatText(resourceText(61311), {name}),
-                                                    resourceText(61217), MessageIcon::Question,
+  const PromptAnswer answer = prompter().messageBox(formatText(resourceText(TextId::SaveSessionQuestion), {name}),
+                                                    resourceText(TextId::ProgramName), MessageIcon::Question,
                                                     MessageButtons::YesNoCancel);
   if (answer == PromptAnswer::Yes) {
     saveSession_();

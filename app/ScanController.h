@@ -30,8 +30,6 @@ namespace bravik {
 
 class SettingsStore;
 
-// No usable analyser.
-inline constexpr ResultCode kNoAnalyser = 0x85670A01;
 // A plain analysis that finds this many folders or fewer goes on with the deep analysis.
 inline constexpr std::size_t kAutoDeepFolderLimit = 16;
 

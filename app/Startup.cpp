@@ -4,6 +4,7 @@
 
 #include "services/DebugLog.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "fs/AnalyzerFactory.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/HomeDirectory.h"
@@ -30,7 +31,7 @@ bool startUp(ApplicationContext& app, int argc, const char* const argv[]) {
   app.settings.loadAll();
   if (app.settings.strRecoverOutputFolder().empty())
     app.settings.setStrRecoverOutputFolder(
-        platform::expandHome(resourceText(kDefaultOutputFolderText)));
+        platform::expandHome(resourceText(TextId::DefaultOutputFolder)));
 
   app.programDirectory = platform::programDirectory();
   app.helpFilePath = app.programDirectory + "/" + kHelpFileName;

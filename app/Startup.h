@@ -7,8 +7,6 @@ namespace bravik {
 
 inline constexpr const char* kRegistryRoot = "HKEY_CURRENT_USER\\Software\\Ternwick\\Bravik";
 inline constexpr const char* kHelpFileName = "Bravik.chm";
-// Resource string with the default output folder of recovery; a leading "~" is the home folder.
-inline constexpr unsigned kDefaultOutputFolderText = 61315;
 
 // Each argument after the program name is compared with "debug" and "info", ignoring case;
 // other arguments are ignored.

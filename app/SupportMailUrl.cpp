@@ -1,12 +1,12 @@
 #include "app/SupportMailUrl.h"
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
 namespace {
 
-constexpr unsigned kSupportSubject = 61320;
 
 bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -35,7 +35,7 @@ std::string percentEncoded(const std::string& text) {
 std::string supportMailUrl(const std::string& buildDate, const std::string& osDescription) {
   const std::string body = "Build Date " + buildDate + "\r\nOS: " + osDescription + "\r\n";
   return std::string("mailto:") + kSupportAddress +
-         "?subject=" + percentEncoded(resourceText(kSupportSubject)) +
+         "?subject=" + percentEncoded(resourceText(TextId::SupportMailSubject)) +
          "&body=" + percentEncoded(body);
 }
 

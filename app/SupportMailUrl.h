@@ -1,5 +1,5 @@
 #pragma once
-// The "mailto:" address of a support request: subject resource string 61320, a body naming the
+// The "mailto:" address of a support request: subject TextId::SupportMailSubject, a body naming the
 // program's build date and the operating system, so a reply can start from the right build.
 #include <string>
 

@@ -8,39 +8,81 @@ namespace bravik {
 
 using ResultCode = std::uint32_t;
 
+// The program's own codes, by group. The shared codes are in namespace rc; the codes one module
+// raises keep the name that module gave them.
+
+// General (group 0x00).
 namespace rc {
 inline constexpr ResultCode Ok = 0;
 inline constexpr ResultCode OkAlt = 0x05670000;
-
-// General (group 0x00).
 inline constexpr ResultCode KeyNotOpen = 0x85670001;      // registry key not open, or argument missing
 inline constexpr ResultCode InvalidHandle = 0x85670004;   // invalid handle or unsupported platform
+}  // namespace rc
 
 // Device, image and analysis input/output (group 0x0A).
+inline constexpr ResultCode kNoSourceOrCount = 0x85670A00;  // no sector source, or a request of zero sectors
+inline constexpr ResultCode kNoAnalyser = 0x85670A01;       // no usable analyser
+namespace rc {
 inline constexpr ResultCode NotOpen = 0x85670A02;
-inline constexpr ResultCode PositionNotReached = 0x85670A04;
+inline constexpr ResultCode PositionNotReached = 0x85670A04;  // also: data beyond the end of the volume
 inline constexpr ResultCode NoVolumeAccess = 0x85670A05;
 inline constexpr ResultCode BufferTooSmall = 0x85670A06;
+}  // namespace rc
+inline constexpr ResultCode kWalkStuck = 0x85670A07;
+inline constexpr ResultCode kNoPieceBuffer = 0x85670A0A;
 
 // Partitions (group 0x0C).
+namespace rc {
 inline constexpr ResultCode SectorSizeTooSmall = 0x85670C02;
+}  // namespace rc
 
 // Stored records and sessions (group 0x0D).
+namespace rc {
 inline constexpr ResultCode NoDescriptorTarget = 0x85670D00;
 inline constexpr ResultCode NoDescriptor = 0x85670D02;
 inline constexpr ResultCode ArchiveFormat = 0x85670D03;
 inline constexpr ResultCode UnsupportedVersion = 0x85670D04;
 inline constexpr ResultCode UnknownDescriptorKind = 0x85670D05;
+}  // namespace rc
+inline constexpr ResultCode kWrongStateKind = 0x85670D09;  // a stored analyser state of another file system
+
+// Folder tree (group 0x0E).
+inline constexpr ResultCode kTreeItemFailed = 0x85670E01;
+
+// NTFS records and data (group 0x0F).
+inline constexpr ResultCode kMftSizeUnknown = 0x85670F02;
+inline constexpr ResultCode kShortRecordRead = 0x85670F05;
+inline constexpr ResultCode kNoFileMagic = 0x85670F06;
+inline constexpr ResultCode kVolumeRecordTooSmall = 0x85670F08;
+inline constexpr ResultCode kShortMftRead = 0x85670F09;
+inline constexpr ResultCode kMftRecordTooSmall = 0x85670F0A;
+inline constexpr ResultCode kSkipRecord = 0x85670F0B;
+inline constexpr ResultCode kRecordTooLarge = 0x85670F0C;
+inline constexpr ResultCode kTokenCut = 0x85670F0D;
+inline constexpr ResultCode kMftUnreadable = 0x85670F0E;
+inline constexpr ResultCode kInUseAboveAllocated = 0x85670F0F;
+inline constexpr ResultCode kBadCompressedChunk = 0x85670F10;
+inline constexpr ResultCode kOutOfMemory = 0x85670F11;
 
 // Windows error numbers the design tests for by value.
+namespace rc {
 inline constexpr ResultCode WinAccessDenied = 5;
+inline constexpr ResultCode WinInvalidHandle = 6;
 inline constexpr ResultCode WinNotEnoughMemory = 8;
 inline constexpr ResultCode WinOutOfMemory = 14;
 inline constexpr ResultCode WinDataError = 23;       // CRC error: an unreadable sector
 inline constexpr ResultCode WinHandleDiskFull = 39;
+inline constexpr ResultCode WinNotSupported = 50;    // the request is not supported
 inline constexpr ResultCode WinDiskFull = 112;
 inline constexpr ResultCode WinInvalidDataType = 1804;
 }  // namespace rc
+// The registry store's results (see platform/RegistryStore.h) and the cluster reader's sector
+// error, also Windows error numbers.
+inline constexpr ResultCode kRegFileNotFound = 2;
+inline constexpr ResultCode kRegInvalidData = 13;
+inline constexpr ResultCode kSectorNotFound = 27;
+inline constexpr ResultCode kRegInvalidParameter = 87;
+inline constexpr ResultCode kRegIoFailed = 1016;
 
 inline constexpr bool succeeded(ResultCode code) { return code == rc::Ok || code == rc::OkAlt; }
 inline constexpr bool failed(ResultCode code) { return !succeeded(code); }

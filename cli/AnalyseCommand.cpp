@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/FoundEntries.h"
@@ -15,7 +16,7 @@ namespace bravik::cli {
 namespace {
 
 std::string chanceText(std::int32_t chance) {
-  if (chance >= ChanceGood && chance <= ChancePoor) return resourceText(61237 + static_cast<std::uint32_t>(chance));
+  if (chance >= ChanceGood && chance <= ChancePoor) return resourceText(TextId::ChanceGood + static_cast<std::uint32_t>(chance));
   if (chance == ChanceUnknown) return "???";
   return {};
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/RecoverPrompter.h"
@@ -21,7 +22,6 @@ namespace {
 
 // Tree levels searched for a path.
 constexpr int kMaxDepth = 1024;
-constexpr std::uint32_t kSameDeviceText = 61205;
 
 // The main window of a recovery: prints the name of each file as it is written.
 class RecoveryWindow : public MainWindowSink {
@@ -142,7 +142,7 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   // Writing onto the device being recovered from can overwrite what is still to be recovered.
   if (!args.allowSameDevice && outputOnSourceDevice(args.outputFolder, *run.descriptor)) {
     std::fprintf(stderr, "bravik-cli: %s\nbravik-cli: refused; --allow-same-device writes there anyway\n",
-                 resourceText(kSameDeviceText).c_str());
+                 resourceText(TextId::OutputOnSourceDevice).c_str());
     return kExitFailure;
   }
   Selection selection;

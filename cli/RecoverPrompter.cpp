@@ -3,14 +3,13 @@
 #include <iostream>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "recovery/NameRules.h"
 
 namespace bravik::cli {
 
 namespace {
-constexpr std::uint32_t kInvalidNameText = 61207;
-constexpr std::uint32_t kInvalidCharText = 61231;
 // Unusable answers asked again at most this often; then the file is skipped.
 constexpr int kMaxAttempts = 5;
 
@@ -51,7 +50,7 @@ NameRepairAnswer RecoverPrompter::repairName(const std::string& foundName, NameR
     if (answer == "!") return NameRepairAnswer::Stop;
     if (answer.size() == 2 && answer[0] == '*') {
       if (isInvalidNameChar(answer[1]) || answer[1] == '.') {
-        std::fprintf(stderr, "%s\n", resourceText(kInvalidCharText).c_str());
+        std::fprintf(stderr, "%s\n", resourceText(TextId::EnterReplacementChar).c_str());
         continue;
       }
       result.replaceAll = true;
@@ -63,7 +62,7 @@ NameRepairAnswer RecoverPrompter::repairName(const std::string& foundName, NameR
       result.newName = answer;
       return NameRepairAnswer::Use;
     }
-    std::fprintf(stderr, "%s\n", resourceText(kInvalidNameText).c_str());
+    std::fprintf(stderr, "%s\n", resourceText(TextId::NameStillInvalid).c_str());
   }
   return NameRepairAnswer::Skip;
 }

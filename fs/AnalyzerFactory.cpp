@@ -7,6 +7,7 @@
 
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "base/Endian.h"
@@ -106,7 +107,7 @@ std::unique_ptr<FsAnalyzer> createAnalyser(SourceInfo& volume, bool quiet, Opera
       kind = FsFat;
     } else {
       if (!quiet)
-        prompter().messageBox(resourceText(61218), resourceText(61217), MessageIcon::Error,
+        prompter().messageBox(resourceText(TextId::FileSystemNotSupported), resourceText(TextId::ProgramName), MessageIcon::Error,
                               MessageButtons::Ok);
       source->Close();
       return nullptr;

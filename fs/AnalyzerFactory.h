@@ -21,7 +21,7 @@ std::uint32_t detectKind(SectorSource& source);
 BootSector disketteBootSector();
 
 // Creates, opens and returns the analyser for `volume`, or null: the source cannot be opened,
-// the kind is unknown (told to the user through string 61218 unless `quiet`), or the analyser
+// the kind is unknown (told to the user through TextId::FileSystemNotSupported unless `quiet`), or the analyser
 // refuses the volume.
 std::unique_ptr<FsAnalyzer> createAnalyser(SourceInfo& volume, bool quiet, OperationReport* report);
 

@@ -22,9 +22,6 @@ namespace bravik {
 
 class OperationReport;
 
-// No sector source, or a request of zero sectors.
-inline constexpr ResultCode kNoSourceOrCount = 0x85670A00;
-
 class FsAnalyzer {
  public:
   FsAnalyzer();

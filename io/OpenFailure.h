@@ -1,7 +1,7 @@
 #pragma once
 // What the user is told when a volume, disk or partition cannot be opened and the open was not
 // quiet: access denied (or no reason at all) gets the text that explains the needed rights
-// (string 61214); any other reason goes through ShowResultCode.
+// (string TextId::AccessDenied); any other reason goes through ShowResultCode.
 #include "base/ResultCode.h"
 
 namespace bravik {

@@ -2,28 +2,25 @@
 
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "io/SectorRun.h"
 
 namespace bravik {
-
-namespace {
-constexpr ResultCode kNotSupported = 50;  // the request is not supported
-}
 
 bool RawImageSource::Open(bool quiet) {
   Close();
   openError_ = 0;
   if (format_ != ImageFormat::Raw) {
-    openError_ = kNotSupported;
+    openError_ = rc::WinNotSupported;
     if (!quiet)
       prompter().messageBox(path_ + ": compressed and split disk images cannot be read yet.",
-                            resourceText(61217), MessageIcon::Error, MessageButtons::Ok);
+                            resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
     return false;
   }
   device_ = platform::openReadOnly(path_, openError_);
   if (device_) return true;
   if (!quiet)
-    prompter().messageBox(resourceText(61220), resourceText(61217), MessageIcon::Error,
+    prompter().messageBox(resourceText(TextId::DiskImageNotOpened), resourceText(TextId::ProgramName), MessageIcon::Error,
                           MessageButtons::Ok);
   return false;
 }

@@ -381,6 +381,57 @@ const StringEntry kStrings[] = {
     {61701, "&Actions"},
     {61702, "&View"},
     {61703, "&Help"},
+    // Windowed program: about dialog title; the file list's "log file info" and its save dialog
+    {61710, "About Bravik"},
+    {61711, "Log file info..."},
+    {61712, "Save log to"},
+    {61713, "Log file (*.log)"},
+    // File-exists prompt buttons
+    {61714, "Overwrite"},
+    {61715, "Skip"},
+    {61716, "Overwrite All"},
+    {61717, "Skip All"},
+    {61718, "Rename All"},
+    // Drive dialog: link and button
+    {61719, "Open disk image..."},
+    {61720, "Refresh"},
+    // Name repair dialog: check box, buttons, field labels
+    {61721, "Replace such characters in every later name with"},
+    {61722, "&Skip"},
+    {61723, "S&top Recovery"},
+    {61724, "Name as found:"},
+    {61725, "New name:"},
+    // Options dialog: check boxes and page title
+    {61726, "Warn before analysing a drive that is mounted read-write"},
+    {61727, "Show the recovery chance of files"},
+    {61728, "Offer to save the analysis as a session before it is discarded"},
+    {61729, "Faster deep analysis of found partitions: skip space in use by files"},
+    {61730, "Preview files of unknown type as text"},
+    {61731, "Ask before previewing office documents"},
+    {61732, "Settings"},
+    // Recover dialog: check boxes and folder button
+    {61733, "Recover &deleted files only"},
+    {61734, "Restore the &folder structure"},
+    {61735, "Recover alternate data &streams"},
+    {61736, "&Browse..."},
+    // Report dialog button; splash screen line
+    {61737, "&Copy"},
+    {61738, "Finds and recovers lost files on disks and partitions"},
+    // Tips dialog
+    {61739, "Tip of the Day"},
+    {61740, "Did you know...?"},
+    {61741, "Show tips at startup"},
+    {61742, "&Next Tip"},
+    // Volume header bar: button tips, drive menu, property labels
+    {61743, "Properties"},
+    {61744, "Drive commands"},
+    {61745, "Create Disk &Image..."},
+    {61746, "&Sector Viewer..."},
+    {61747, "Name:"},
+    {61748, "Total size:"},
+    {61749, "Sector size:"},
+    {61750, "Cluster size:"},
+    {61751, "File system:"},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

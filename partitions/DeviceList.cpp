@@ -5,6 +5,7 @@
 
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/SizeText.h"
 #include "base/TextFormat.h"
 #include "io/DiskSource.h"
@@ -40,7 +41,7 @@ std::string volumeFileSystemName(const std::string& type) {
     case FsHfs: return type == "hfs" ? "HFS" : "HFS+";
     default: break;
   }
-  if (type.empty()) return resourceText(61347);
+  if (type.empty()) return resourceText(TextId::UnknownFileSystem);
   std::string upper = type;
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -82,10 +83,10 @@ void DeviceList::enumerateVolumes(bool refresh) {
       absent_[flag] = false;
       continue;
     }
-    const std::string label = entry.label.empty() ? resourceText(61348) : entry.label;
+    const std::string label = entry.label.empty() ? resourceText(TextId::NoLabel) : entry.label;
     // The device path follows, so that a user can tell which device a letter stands for.
     const std::string name =
-        formatText(resourceText(61359), {label, entry.letter, volumeFileSystemName(entry.fsType),
+        formatText(resourceText(TextId::VolumeName), {label, entry.letter, volumeFileSystemName(entry.fsType),
                                          sizeText1(static_cast<double>(entry.sizeBytes))}) +
         " " + entry.devicePath;
     volumes_.push_back(makeRef<VolumeInfo>(entry.letter, name, entry.removable, volumeKindOf(entry.fsType)));
@@ -103,7 +104,7 @@ void DeviceList::enumerateDisks(bool refresh) {
     if (!platform::openReadOnly(entries[number].devicePath, error)) continue;
     if (number < kTrackedDisks) absent_[kLetterFlags + number] = false;
     if (refresh && FindDisk(number, false)) continue;
-    std::string name = formatText(resourceText(61327), {number});
+    std::string name = formatText(resourceText(TextId::DiskName), {number});
     const std::string& detail = entries[number].model.empty() ? entries[number].devicePath : entries[number].model;
     name = formatText("%s (%s)", {name, detail});
     disks_.push_back(makeRef<DiskInfo>(number, name));
@@ -174,7 +175,7 @@ bool DeviceList::CheckMountPoints(char letter, bool prompt) const {
   for (const platform::MountEntry& mount : platform::mountsOf(device)) {
     if (!mount.readWrite) continue;
     const PromptAnswer answer = prompter().messageBox(
-        formatText(resourceText(61374), {letter, device, mount.mountPoint}), resourceText(61217),
+        formatText(resourceText(TextId::MountedReadWrite), {letter, device, mount.mountPoint}), resourceText(TextId::ProgramName),
         MessageIcon::Warning, MessageButtons::OkCancel);
     return answer != PromptAnswer::Cancel;
   }
@@ -212,7 +213,7 @@ void DeviceList::FillTree(TreeWindow& tree, const SourceInfo* select) const {
     if (&d == select) toSelect = item;
     return item;
   };
-  const TreeItem drives = tree.insertItem(kTreeRoot, kTreeLast, resourceText(61265), kGroupImage, kGroupImage, 0);
+  const TreeItem drives = tree.insertItem(kTreeRoot, kTreeLast, resourceText(TextId::LogicalDrives), kGroupImage, kGroupImage, 0);
   for (const Ref<VolumeInfo>& v : volumes_) {
     if (!isPresent(*v)) continue;
     const TreeItem item = add(drives, *v);
@@ -221,7 +222,7 @@ void DeviceList::FillTree(TreeWindow& tree, const SourceInfo* select) const {
   for (const Ref<DiskInfo>& d : disks_) {
     const auto table = d->Table();
     if (!isPresent(*d) || table.empty()) continue;
-    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, formatText(resourceText(61366), {d->DisplayName()}),
+    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, formatText(resourceText(TextId::PartitionsOn), {d->DisplayName()}),
                                            kGroupImage, kGroupImage, 0);
     for (const auto& p : table) add(group, *p);
   }
@@ -230,12 +231,12 @@ void DeviceList::FillTree(TreeWindow& tree, const SourceInfo* select) const {
     d->SortFound();
     const auto found = d->Found();
     if (found.empty()) continue;
-    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, formatText(resourceText(61267), {d->DisplayName()}),
+    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, formatText(resourceText(TextId::PartitionsFoundOn), {d->DisplayName()}),
                                            kGroupImage, kGroupImage, 0);
     for (const auto& p : found) add(group, *p);
   }
   for (const Ref<ImageInfo>& i : images_) {
-    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, resourceText(61266), kGroupImage, kGroupImage, 0);
+    const TreeItem group = tree.insertItem(kTreeRoot, kTreeLast, resourceText(TextId::DiskImageGroup), kGroupImage, kGroupImage, 0);
     add(group, *i);
   }
   const TreeItem chosen = toSelect ? toSelect : driveC;

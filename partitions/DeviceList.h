@@ -31,7 +31,7 @@ class DeviceList {
   bool HasFoundPartitions() const;
   // Run before a lettered volume is analysed, when `prompt` (the bShowMountPointPrompt setting)
   // is on. On Linux the concern is the volume itself being mounted read-write: its content may
-  // change under the analysis. The user is warned (string 61374) and may cancel: false.
+  // change under the analysis. The user is warned (TextId::MountedReadWrite) and may cancel: false.
   bool CheckMountPoints(char letter, bool prompt) const;
   // Fills the device tree: the lettered volumes under one group, per disk a group of its table
   // partitions and one of the partitions found by searches, then the opened image. Each item's

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/SizeText.h"
 #include "base/TextFormat.h"
 #include "partitions/BootRecognizers.h"
@@ -87,7 +88,7 @@ std::string PartitionInfo::FileSystemName() {
 
 std::string PartitionInfo::DisplayName() {
   const double unit = static_cast<double>(sectorSize_);
-  description_ = formatText(resourceText(61314),
+  description_ = formatText(resourceText(TextId::PartitionName),
                             {FileSystemName(), sizeText1(static_cast<double>(start_) * unit),
                              sizeText1(static_cast<double>(start_ + count_) * unit),
                              sizeText1(static_cast<double>(count_) * unit)});

@@ -30,7 +30,7 @@ class PartitionInfo final : public SourceInfo {
 
   SourceKind Kind() const override { return SourceKind::Partition; }
   std::uint32_t FileSystemHint() const override { return fsKind_; }
-  // "<file system> [start - end] (length)" through string 61314; cached in the description.
+  // "<file system> [start - end] (length)" through TextId::PartitionName; cached in the description.
   std::string DisplayName() override;
   int IconIndex() const override { return ConfidenceClass(); }
   char DriveLetter() const override { return '0'; }

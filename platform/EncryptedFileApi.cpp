@@ -6,16 +6,12 @@
 
 namespace bravik::platform {
 
-namespace {
-constexpr ResultCode kInvalidHandle = 6;
-}  // namespace
-
 ResultCode EncryptedFileApi::openForImport(const std::string& path) {
   return file_.create(path + kBackupExtension);
 }
 
 ResultCode EncryptedFileApi::writeRaw(const RawStreamProducer& producer) {
-  if (!file_.isOpen()) return kInvalidHandle;
+  if (!file_.isOpen()) return rc::WinInvalidHandle;
   std::vector<std::uint8_t> buffer(kPieceBytes);
   // Every pass writes at least one byte of the producer's stream, which is finite.
   for (;;) {

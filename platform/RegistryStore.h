@@ -23,11 +23,6 @@
 
 namespace bravik::platform {
 
-inline constexpr ResultCode kRegFileNotFound = 2;
-inline constexpr ResultCode kRegInvalidData = 13;
-inline constexpr ResultCode kRegInvalidParameter = 87;
-inline constexpr ResultCode kRegIoFailed = 1016;
-
 class RegistryStore {
  public:
   // Opens the key at `path`, creating it and every missing key above it.

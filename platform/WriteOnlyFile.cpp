@@ -13,7 +13,6 @@ namespace bravik::platform {
 namespace {
 // A write interrupted by signals this many times in a row is given up.
 constexpr int kMaxInterruptions = 64;
-constexpr ResultCode kInvalidHandle = 6;
 }  // namespace
 
 WriteOnlyFile::~WriteOnlyFile() { close(); }
@@ -25,7 +24,7 @@ ResultCode WriteOnlyFile::create(const std::string& path) {
 }
 
 ResultCode WriteOnlyFile::write(std::string_view bytes) {
-  if (fd_ < 0) return kInvalidHandle;
+  if (fd_ < 0) return rc::WinInvalidHandle;
   std::size_t done = 0;
   int interruptions = 0;
   // Every pass either writes at least one byte or counts an interruption, so the loop ends.
@@ -44,13 +43,13 @@ ResultCode WriteOnlyFile::write(std::string_view bytes) {
 }
 
 ResultCode WriteOnlyFile::skip(std::uint64_t count) {
-  if (fd_ < 0) return kInvalidHandle;
+  if (fd_ < 0) return rc::WinInvalidHandle;
   if (count > static_cast<std::uint64_t>(INT64_MAX)) return rc::WinDiskFull;
   return ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) >= 0 ? rc::Ok : lastError();
 }
 
 ResultCode WriteOnlyFile::setSize(std::uint64_t size) {
-  if (fd_ < 0) return kInvalidHandle;
+  if (fd_ < 0) return rc::WinInvalidHandle;
   if (size > static_cast<std::uint64_t>(INT64_MAX)) return rc::WinDiskFull;
   int interruptions = 0;
   while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {

@@ -1,15 +1,13 @@
 #include "recovery/NameConflictPolicy.h"
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "platform/Folders.h"
 
 namespace bravik {
 
 namespace {
-constexpr std::uint32_t kFileExistsText = 61204;
-constexpr std::uint32_t kNoCopyNameText = 61323;
-constexpr std::uint32_t kCaptionText = 61217;
 // "[Copy nnn]" is ten characters.
 constexpr std::size_t kCopyMarkLength = 10;
 }  // namespace
@@ -43,8 +41,8 @@ bool NameConflictPolicy::rename(const std::string& path, bool& useNewPath, std::
     useNewPath = true;
     return true;
   }
-  prompter_.messageBox(formatText(resourceText(kNoCopyNameText), {path}),
-                       resourceText(kCaptionText), MessageIcon::Error, MessageButtons::Ok);
+  prompter_.messageBox(formatText(resourceText(TextId::NoFreeCopyName), {path}),
+                       resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
   return false;
 }
 
@@ -61,7 +59,7 @@ bool NameConflictPolicy::resolveConflict(const std::string& path, bool& useNewPa
     default:
       break;
   }
-  switch (prompter_.fileExists(formatText(resourceText(kFileExistsText), {path}))) {
+  switch (prompter_.fileExists(formatText(resourceText(TextId::FileExists), {path}))) {
     case FileExistsAnswer::Overwrite:
       return true;
     case FileExistsAnswer::OverwriteAll:

@@ -3,15 +3,13 @@
 #include <filesystem>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "io/SectorSource.h"
 #include "platform/DeviceOfPath.h"
 
 namespace bravik {
 
 namespace {
-constexpr std::uint32_t kSameDeviceText = 61205;
-constexpr std::uint32_t kMissingFolderText = 61215;
-constexpr std::uint32_t kCaptionText = 61217;
 }  // namespace
 
 std::uint64_t sourceDeviceNumber(SourceInfo& source) {
@@ -28,13 +26,13 @@ bool outputOnSourceDevice(const std::string& folder, SourceInfo& source) {
 
 bool confirmOutputFolder(const std::string& folder, SourceInfo& source, Prompter& prompter) {
   if (outputOnSourceDevice(folder, source) &&
-      prompter.messageBox(resourceText(kSameDeviceText), resourceText(kCaptionText),
+      prompter.messageBox(resourceText(TextId::OutputOnSourceDevice), resourceText(TextId::ProgramName),
                           MessageIcon::Warning, MessageButtons::YesNo) != PromptAnswer::Yes) {
     return false;
   }
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error) &&
-      prompter.messageBox(resourceText(kMissingFolderText), resourceText(kCaptionText),
+      prompter.messageBox(resourceText(TextId::OutputFolderMissing), resourceText(TextId::ProgramName),
                           MessageIcon::Question, MessageButtons::YesNo) != PromptAnswer::Yes) {
     return false;
   }

@@ -16,8 +16,8 @@ std::uint64_t sourceDeviceNumber(SourceInfo& source);
 // True when `folder` lies on the device being recovered from.
 bool outputOnSourceDevice(const std::string& folder, SourceInfo& source);
 
-// Asks through `prompter`: message 61205 (Yes/No, warning) when the folder lies on the source's
-// device, then 61215 (Yes/No, question) when it does not exist. True when the job may go on;
+// Asks through `prompter`: TextId::OutputOnSourceDevice (Yes/No, warning) when the folder lies on the source's
+// device, then TextId::OutputFolderMissing (Yes/No, question) when it does not exist. True when the job may go on;
 // the folder itself is created later by the job.
 bool confirmOutputFolder(const std::string& folder, SourceInfo& source, Prompter& prompter);
 

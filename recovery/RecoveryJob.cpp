@@ -5,11 +5,11 @@
 #include "recovery/FolderPreparation.h"
 #include "recovery/NameRules.h"
 #include "recovery/RecoveryWriter.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
 namespace {
-constexpr std::uint32_t kFileFailedText = 61216;
 // Levels of ancestors walked for an item's path.
 constexpr int kMaxItemDepth = 256;
 
@@ -171,7 +171,7 @@ void RecoveryJob::writeListFile(const RecoveryListEntry& entry) {
   }
   if (!written) {
     ++failures_;
-    report_.addResourceLine(ReportLineKind::Error, kFileFailedText, {entry.fileName});
+    report_.addResourceLine(ReportLineKind::Error, TextId::FileNotRecovered, {entry.fileName});
   }
 }
 

@@ -3,12 +3,11 @@
 #include "platform/FileTimes.h"
 #include "recovery/FolderPreparation.h"
 #include "recovery/RecoveryJob.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
 namespace {
-constexpr std::uint32_t kPathTooLongText = 61334;
-constexpr std::uint32_t kFileFailedText = 61216;
 // Folder paths prepared for a folder's files may hold this many bytes less one.
 constexpr std::size_t kFolderBuffer = 4096;
 // Tree levels walked below one selected item; deeper folders are not written.
@@ -26,7 +25,7 @@ bool writeFileEntry(RecoveryJob& job, const FileItem& file, const std::string& f
   std::string name = file.name;
   if (!job.nameToWrite(name)) return true;
   if (folderPath.size() + name.size() > kMaxOutputPath) {
-    job.report().addResourceLine(ReportLineKind::Error, kPathTooLongText, {folderPath + name});
+    job.report().addResourceLine(ReportLineKind::Error, TextId::PathTooLong, {folderPath + name});
     return false;
   }
   std::string path = folderPath + name;
@@ -69,7 +68,7 @@ bool writeFolderFiles(RecoveryJob& job, const FolderItem& folder, const std::str
     }
     if (!writeFileEntry(job, file, path)) {
       job.countFailure();
-      job.report().addResourceLine(ReportLineKind::Error, kFileFailedText, {file.name});
+      job.report().addResourceLine(ReportLineKind::Error, TextId::FileNotRecovered, {file.name});
     }
   }
   return true;
@@ -87,7 +86,7 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
   if (text.empty() || depth > kMaxTreeDepth) return false;
   if (parentPath.size() + text.size() > kMaxOutputPath) {
     // Nothing below the folder can be written: that counts as a failed recovery.
-    job.report().addResourceLine(ReportLineKind::Error, kPathTooLongText, {parentPath + text});
+    job.report().addResourceLine(ReportLineKind::Error, TextId::PathTooLong, {parentPath + text});
     job.countFailure();
     return false;
   }

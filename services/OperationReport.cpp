@@ -4,6 +4,7 @@
 
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "platform/ErrorMapping.h"
 
 namespace bravik {
@@ -11,15 +12,14 @@ namespace bravik {
 namespace {
 
 constexpr std::string_view kLineEnd = "\n";
-constexpr std::uint32_t kCaptionText = 61217;
 // Error numbers from here up have no system text and are shown as a number.
 constexpr ResultCode kFirstCodeWithoutText = 65000;
 
 }  // namespace
 
 OperationReport::OperationReport()
-    : errorPrefix_(resourceText(kErrorPrefixText)),
-      warningPrefix_(resourceText(kWarningPrefixText)) {}
+    : errorPrefix_(resourceText(TextId::ErrorPrefix)),
+      warningPrefix_(resourceText(TextId::WarningPrefix)) {}
 
 void OperationReport::add(ReportLineKind kind, std::string_view text) {
   const std::string* prefix = nullptr;
@@ -78,7 +78,7 @@ void OperationReport::show() {
   }
   // Shown outside the lock: workers may go on adding lines while the user reads.
   if (!shown.empty())
-    prompter().showReport(shown, resourceText(kCaptionText));
+    prompter().showReport(shown, resourceText(TextId::ProgramName));
 }
 
 void OperationReport::clear() {

@@ -1,7 +1,7 @@
 #pragma once
 // The warnings and errors of one long operation (an analysis, a recovery...), collected while it
 // runs and shown to the user when it ends. Lines are plain, warnings or errors; warning and error
-// lines get the prefixes of resource strings 61247 and 61246. At most 512 lines are kept: the
+// lines get the prefixes TextId::WarningPrefix and TextId::ErrorPrefix. At most 512 lines are kept: the
 // 512th becomes "..." and later lines are dropped, though every line is still counted.
 //
 // Thread-safe: workers add lines while the user-interface thread may show the report.
@@ -24,8 +24,6 @@ class OperationReport {
   static constexpr int kMaxLines = 512;
   // show stops after the line at which the summed length of the lines shown exceeds this.
   static constexpr std::size_t kMaxShownLength = 16384;
-  static constexpr std::uint32_t kErrorPrefixText = 61246;
-  static constexpr std::uint32_t kWarningPrefixText = 61247;
 
   // Reads both prefixes from the resource library.
   OperationReport();
@@ -47,7 +45,7 @@ class OperationReport {
   void addSystemError(ResultCode code);
 
   // When the report holds warnings or errors, shows shownText() through the Prompter (caption
-  // resource string 61217). Empties the report in any case.
+  // TextId::ProgramName). Empties the report in any case.
   void show();
   void clear();
 

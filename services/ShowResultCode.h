@@ -1,6 +1,7 @@
 #pragma once
 // Tells the user about a result code through the Prompter seam: the program's own codes as
-// "<caption>: code=<hex>", operating-system errors by their system text; caption string 61217.
+// "<caption>: code=<hex>", operating-system errors by their system text; the caption is
+// TextId::ProgramName.
 #include <string>
 
 #include "base/ResultCode.h"

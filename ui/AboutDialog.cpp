@@ -8,6 +8,7 @@
 
 #include "app/BuildDate.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "ui/SplashScreen.h"
 #include "ui/SupportMail.h"
 
@@ -15,13 +16,11 @@ namespace bravik::ui {
 
 namespace {
 
-constexpr unsigned kProgramText = 61313;
-constexpr unsigned kWebAddress = 61208;
 
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(tr("About Bravik"));
+  setWindowTitle(QString::fromStdString(resourceText(TextId::AboutTitle)));
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -33,10 +32,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* program = new QLabel(this);
   program->setObjectName("1008");
   program->setTextFormat(Qt::PlainText);
-  program->setText(QString::fromStdString(resourceText(kProgramText)) +
+  program->setText(QString::fromStdString(resourceText(TextId::AboutProgram)) +
                    QString::fromLatin1(buildDate()));
 
-  const QString address = QString::fromStdString(resourceText(kWebAddress));
+  const QString address = QString::fromStdString(resourceText(TextId::WebAddress));
   auto* web = new QLabel(this);
   web->setObjectName("1009");
   web->setTextFormat(Qt::PlainText);

@@ -1,6 +1,6 @@
 #pragma once
-// The about dialog: on white, the program's name and build date (1008: resource string 61313
-// followed by the date of this build) and the web address of resource string 61208 (1009) as an
+// The about dialog: on white, the program's name and build date (1008: TextId::AboutProgram
+// followed by the date of this build) and the web address of TextId::WebAddress (1009) as an
 // underlined link that opens in the desktop's browser.
 #include <QDialog>
 

@@ -18,13 +18,12 @@
 
 #include "app/BalloonRules.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr unsigned kSuppressText = 61652;
-constexpr unsigned kCloseText = 61653;
 constexpr int kTextWidth = 260;
 constexpr int kCorner = 8;
 constexpr int kStemWidth = 16;
@@ -44,9 +43,9 @@ BalloonHint::BalloonHint(SettingsStore& settings, QWidget* owner)
   text_ = new QLabel(this);
   text_->setWordWrap(true);
   text_->setFixedWidth(kTextWidth);
-  suppress_ = new QCheckBox(QString::fromStdString(resourceText(kSuppressText)), this);
+  suppress_ = new QCheckBox(QString::fromStdString(resourceText(TextId::DontShowAgain)), this);
   suppress_->setObjectName("557");
-  auto* close = new QPushButton(QString::fromStdString(resourceText(kCloseText)), this);
+  auto* close = new QPushButton(QString::fromStdString(resourceText(TextId::Close)), this);
   close->setObjectName("556");
   close->setFlat(true);
   connect(close, &QPushButton::clicked, this, &BalloonHint::hideBalloon);

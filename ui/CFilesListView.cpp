@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/settings/GuiStateStore.h"
 #include "fs/FolderMap.h"
 #include "fs/NameMatch.h"
@@ -438,7 +439,7 @@ void CFilesListView::contextMenuEvent(QContextMenuEvent* event) {
     if (!row.isFolder() && row.size > 0) {
       const auto folderId = static_cast<std::uint32_t>(row.folderId);
       const std::uint32_t fileId = row.fileId;
-      QAction* logInfo = menu.addAction(QStringLiteral("Log file info..."));
+      QAction* logInfo = menu.addAction(QString::fromStdString(resourceText(TextId::LogFileInfo)));
       connect(logInfo, &QAction::triggered, this,
               [this, folderId, fileId] { emit logFileInfoRequested(folderId, fileId); });
     }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/VolumeOpening.h"
 #include "base/TextFormat.h"
 #include "fs/AnalyzerFactory.h"
@@ -40,11 +41,6 @@ namespace bravik::ui {
 
 namespace {
 
-constexpr std::uint32_t kCaptionText = 61217;
-constexpr std::uint32_t kCannotCloseText = 61234;
-constexpr std::uint32_t kRecoveringText = 61262;
-constexpr std::uint32_t kRecoveryDoneText = 61256;
-constexpr std::uint32_t kHintBalloonText = 61373;
 constexpr int kCommandRefreshMs = 200;
 constexpr int kMaxTreeWalk = 1 << 20;
 
@@ -60,7 +56,7 @@ QString text(std::uint32_t id) { return QString::fromStdString(resourceText(id))
 
 CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
     : QMainWindow(parent), app_(app), prompter_(this) {
-  setWindowTitle(text(kCaptionText));
+  setWindowTitle(text(TextId::ProgramName));
   setPrompter(&prompter_);
   createPanes();
   status_ = new BusyStatusBar(this);
@@ -100,7 +96,7 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   createMenus(*this, actions_);
   createToolBar(*this, actions_);
   balloon_ = new BalloonHint(app_.settings, this);
-  balloon_->attach(hints_, kHintBalloonText);
+  balloon_->attach(hints_, TextId::HintBalloon);
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   devices_.Build();
@@ -142,8 +138,8 @@ void CMainFrame::handleMessage(const MainWindowMessage& message) {
                  [this](const MsgSubfolderMarked& m) { list_->updateSubfolderIcon(m.shown, m.child); },
                  [this](const MsgRecoveryStatus& m) {
                    status_->setText(m.fileName ? QString::fromStdString(formatText(
-                                                     resourceText(kRecoveringText), {*m.fileName}))
-                                               : text(kRecoveryDoneText));
+                                                     resourceText(TextId::Recovering), {*m.fileName}))
+                                               : text(TextId::RecoveryFinished));
                  },
                  [this](const MsgAnalysisDone& m) { onAnalysisDone(m.deep); },
                  [this](const MsgStartupActions&) {
@@ -200,7 +196,7 @@ void CMainFrame::createPanes() {
   connect(hints_, &HintPanel::lostFilesRequested, this, [this] { runCommand(CmdGoToLostFiles); });
   connect(hints_, &HintPanel::slidIn, this, [this] {
     const QPoint at = hints_->mapToGlobal(hints_->balloonPoint());
-    post(MsgBalloon{kHintBalloonText, MsgBalloon::Point{at.x(), at.y()}});
+    post(MsgBalloon{TextId::HintBalloon, MsgBalloon::Point{at.x(), at.y()}});
   });
 }
 
@@ -248,7 +244,7 @@ void CMainFrame::showEvent(QShowEvent* event) {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   const bool recovering = controller_->recoveryRunning().load() && !controller_->recoveryStop().load();
   if (controller_->workerRunning() || recovering) {
-    prompter().messageBox(resourceText(kCannotCloseText), resourceText(kCaptionText),
+    prompter().messageBox(resourceText(TextId::CannotCloseWhileBusy), resourceText(TextId::ProgramName),
                           MessageIcon::Warning, MessageButtons::Ok);
     event->ignore();
     return;
@@ -486,8 +482,8 @@ void CMainFrame::logFileInfo(std::uint32_t folderId, std::uint32_t fileId) {
   QString start = QString::fromStdString(app_.settings.strRecoverOutputFolder());
   while (start.endsWith('/') || start.endsWith('\\')) start.chop(1);
   if (start.isEmpty()) start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  QFileDialog dialog(this, tr("Save log to"), start + "/" + QString::fromStdString(name) + ".log",
-                     tr("Log file (*.log)"));
+  QFileDialog dialog(this, QString::fromStdString(resourceText(TextId::SaveLogTo)), start + "/" + QString::fromStdString(name) + ".log",
+                     QString::fromStdString(resourceText(TextId::LogFileFilter)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("log");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "ui/NameRepairDialog.h"
 #include "ui/ReportDialog.h"
 #include "ui/UiThread.h"
@@ -12,7 +13,6 @@ namespace bravik::ui {
 
 namespace {
 
-constexpr std::uint32_t kCaptionText = 61217;
 
 QMessageBox::Icon qtIcon(MessageIcon icon) {
   switch (icon) {
@@ -71,17 +71,18 @@ void DialogPrompter::showReport(const std::string& text, const std::string& capt
 FileExistsAnswer DialogPrompter::fileExists(const std::string& text) {
   FileExistsAnswer answer = FileExistsAnswer::Skip;
   runOnUi(this, [&] {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(resourceText(kCaptionText)),
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(resourceText(TextId::ProgramName)),
                     QString::fromStdString(text), QMessageBox::NoButton, window_);
-    const std::pair<const char*, FileExistsAnswer> choices[] = {
-        {"Overwrite", FileExistsAnswer::Overwrite},
-        {"Skip", FileExistsAnswer::Skip},
-        {"Overwrite All", FileExistsAnswer::OverwriteAll},
-        {"Skip All", FileExistsAnswer::SkipAll},
-        {"Rename All", FileExistsAnswer::RenameAll}};
+    const std::pair<std::uint32_t, FileExistsAnswer> choices[] = {
+        {TextId::Overwrite, FileExistsAnswer::Overwrite},
+        {TextId::Skip, FileExistsAnswer::Skip},
+        {TextId::OverwriteAll, FileExistsAnswer::OverwriteAll},
+        {TextId::SkipAll, FileExistsAnswer::SkipAll},
+        {TextId::RenameAll, FileExistsAnswer::RenameAll}};
     std::vector<std::pair<QAbstractButton*, FileExistsAnswer>> buttons;
     for (const auto& [label, value] : choices)
-      buttons.emplace_back(box.addButton(QString::fromUtf8(label), QMessageBox::AcceptRole), value);
+      buttons.emplace_back(
+          box.addButton(QString::fromStdString(resourceText(label)), QMessageBox::AcceptRole), value);
     box.setEscapeButton(buttons[1].first);
     box.exec();
     for (const auto& [button, value] : buttons) {

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/settings/SettingsStore.h"
 #include "partitions/DeviceList.h"
 
@@ -30,8 +31,8 @@ QString fileDialogFilter(const QString& resourceFilter) {
 Ref<ImageInfo> chooseDiskImage(QWidget* parent, DeviceList& devices, SettingsStore* settings) {
   QString folder = settings ? QString::fromStdString(settings->strLastDiscImagePath()) : QString();
   if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  QFileDialog dialog(parent, QString::fromStdString(resourceText(61258)), folder,
-                     fileDialogFilter(QString::fromStdString(resourceText(61257))));
+  QFileDialog dialog(parent, QString::fromStdString(resourceText(TextId::OpenDiskImage)), folder,
+                     fileDialogFilter(QString::fromStdString(resourceText(TextId::DiskImageFilter))));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;

@@ -9,6 +9,7 @@
 
 #include "base/HeadlessTreeWindow.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "partitions/DeviceList.h"
 #include "ui/DeviceIcons.h"
 #include "ui/DeviceListWatcher.h"
@@ -56,7 +57,7 @@ struct DriveDialog::State {
 DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& okText,
                          const QString& title)
     : QDialog(parent), state_(std::make_unique<State>(devices)) {
-  setWindowTitle(title.isEmpty() ? QString::fromStdString(resourceText(61351)) : title);
+  setWindowTitle(title.isEmpty() ? QString::fromStdString(resourceText(TextId::SelectDrive)) : title);
   auto* layout = new QVBoxLayout(this);
 
   state_->tree = new QTreeWidget(this);
@@ -71,12 +72,12 @@ DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& ok
   state_->tree->setMinimumSize(420, 260);
   layout->addWidget(state_->tree);
 
-  state_->openImage = linkButton(tr("Open disk image..."), this);
+  state_->openImage = linkButton(QString::fromStdString(resourceText(TextId::OpenDiskImageLink)), this);
   state_->openImage->setObjectName("1137");
   layout->addWidget(state_->openImage, 0, Qt::AlignLeft);
 
   auto* row = new QHBoxLayout;
-  auto* refresh = new QPushButton(tr("Refresh"), this);
+  auto* refresh = new QPushButton(QString::fromStdString(resourceText(TextId::Refresh)), this);
   refresh->setObjectName("refresh");
   refresh->setAutoDefault(false);
   row->addWidget(refresh);

@@ -4,15 +4,16 @@
 #include <numeric>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "ui/Icons.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr std::uint32_t kHeaderTexts[FileListModel::kColumnCount] = {61240, 61241, 61282,
-                                                                    61242, 61243, 61244};
-constexpr std::uint32_t kChanceGoodText = 61237;  // then fair, poor
+constexpr std::uint32_t kHeaderTexts[FileListModel::kColumnCount] = {
+    TextId::ColumnName,     TextId::ColumnSize,           TextId::ColumnType,
+    TextId::ColumnRecoveryChance, TextId::ColumnModified, TextId::ColumnCreated};
 
 QString resource(std::uint32_t id) { return QString::fromStdString(resourceText(id)); }
 
@@ -83,7 +84,7 @@ QString FileListModel::chanceText(ListRow& row) const {
     case ChanceGood:
     case ChanceFair:
     case ChancePoor:
-      return resource(kChanceGoodText + static_cast<std::uint32_t>(row.chance));
+      return resource(TextId::ChanceGood + static_cast<std::uint32_t>(row.chance));
     case ChanceUnknown:
       return QStringLiteral("???");
     default:

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr std::uint32_t kFolderText = 61283;
-constexpr std::uint32_t kUnknownText = 61284;
 
 struct TypeCache {
   std::mutex lock;
@@ -48,14 +47,14 @@ int fileTypeIndex(const std::string& name) {
 }
 
 QString fileTypeText(int index) {
-  if (index == kTypeFolder) return QString::fromStdString(resourceText(kFolderText));
+  if (index == kTypeFolder) return QString::fromStdString(resourceText(TextId::Folder));
   if (index >= 0) {
     TypeCache& types = cache();
     const std::lock_guard guard(types.lock);
     if (static_cast<std::size_t>(index) < types.texts.size())
       return types.texts[static_cast<std::size_t>(index)];
   }
-  return QString::fromStdString(resourceText(kUnknownText));
+  return QString::fromStdString(resourceText(TextId::File));
 }
 
 }  // namespace bravik::ui

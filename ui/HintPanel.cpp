@@ -10,13 +10,12 @@
 #include <algorithm>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr unsigned kDeepAnalysisText = 61292;
-constexpr unsigned kLostFilesText = 61294;
 constexpr int kIconSize = 24;
 constexpr int kIconSpace = 36;  // room left of the texts for the icon
 constexpr int kLineGap = 6;     // between the lines of links
@@ -48,10 +47,10 @@ void HintPanel::rebuildLinks() {
   links_.clear();
   if (deepAvailable_)
     links_.push_back(
-        {QString::fromStdString(resourceText(kDeepAnalysisText)), LinkAction::DeepAnalysis, {}});
+        {QString::fromStdString(resourceText(TextId::SearchMoreLostFiles)), LinkAction::DeepAnalysis, {}});
   if (lostFilesPresent_)
     links_.push_back(
-        {QString::fromStdString(resourceText(kLostFilesText)), LinkAction::LostFiles, {}});
+        {QString::fromStdString(resourceText(TextId::ShowFilesFoundByType)), LinkAction::LostFiles, {}});
   layoutLinks();
   update();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The sliding link bar at the bottom of the main window's left pane. After an analysis it offers
-// the next steps as links: the deep analysis (text 61292) when it is available and the files
-// found by type (text 61294) when that folder exists. The panel slides in and out by changing its
+// the next steps as links: the deep analysis (TextId::SearchMoreLostFiles) when it is available and the files
+// found by type (TextId::ShowFilesFoundByType) when that folder exists. The panel slides in and out by changing its
 // height 5 pixels every 20 ms; it never slides in without links, and its links react only while
 // it is fully shown.
 //

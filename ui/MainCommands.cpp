@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "ui/CommandIds.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr std::uint32_t kMenuTitles[] = {61700, 61701, 61702, 61703};
+constexpr std::uint32_t kMenuTitles[] = {TextId::MenuFile, TextId::MenuActions, TextId::MenuView, TextId::MenuHelp};
 
 // Toolbar buttons: command, text, themed icon, drawn fallback; 0 is a separator.
 struct ToolButton {
@@ -26,19 +27,19 @@ struct ToolButton {
   QStyle::StandardPixmap fallback;
 };
 const ToolButton kToolButtons[] = {
-    {CmdSelectDrive, 61351, "drive-harddisk", QStyle::SP_DriveHDIcon},
-    {CmdAnalyse, 61248, "system-search", QStyle::SP_FileDialogContentsView},
-    {CmdDeepAnalysis, 61250, "edit-find", QStyle::SP_FileDialogDetailedView},
+    {CmdSelectDrive, TextId::SelectDrive, "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {CmdAnalyse, TextId::Analyse, "system-search", QStyle::SP_FileDialogContentsView},
+    {CmdDeepAnalysis, TextId::DeepAnalysis, "edit-find", QStyle::SP_FileDialogDetailedView},
     {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdStop, 61249, "process-stop", QStyle::SP_BrowserStop},
+    {CmdStop, TextId::Stop, "process-stop", QStyle::SP_BrowserStop},
     {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdRecover, 61251, "document-save", QStyle::SP_DialogSaveButton},
+    {CmdRecover, TextId::Recover, "document-save", QStyle::SP_DialogSaveButton},
     {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdAdvancedFilter, 61252, "view-filter", QStyle::SP_FileDialogListView},
-    {CmdSearchByName, 61253, "edit-find-replace", QStyle::SP_FileDialogStart},
-    {CmdShowPreview, 61362, "document-print-preview", QStyle::SP_FileDialogInfoView},
+    {CmdAdvancedFilter, TextId::Filter, "view-filter", QStyle::SP_FileDialogListView},
+    {CmdSearchByName, TextId::Search, "edit-find-replace", QStyle::SP_FileDialogStart},
+    {CmdShowPreview, TextId::Preview, "document-print-preview", QStyle::SP_FileDialogInfoView},
     {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdHelpContents, 61254, "help-contents", QStyle::SP_DialogHelpButton},
+    {CmdHelpContents, TextId::Help, "help-contents", QStyle::SP_DialogHelpButton},
 };
 
 // Menus: title index and the commands in order; 0 is a separator.

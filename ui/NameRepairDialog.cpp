@@ -8,25 +8,22 @@
 #include <QPushButton>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "recovery/NameRules.h"
 
 namespace bravik::ui {
 
 namespace {
 constexpr int kMaxNewName = 260;
-constexpr std::uint32_t kEmptyNameText = 61206;
-constexpr std::uint32_t kInvalidNameText = 61207;
-constexpr std::uint32_t kInvalidCharText = 61231;
-constexpr std::uint32_t kCaptionText = 61217;
 }  // namespace
 
 NameRepairDialog::NameRepairDialog(const std::string& foundName, QWidget* parent)
     : QDialog(parent),
       found_(foundName),
       newName_(new QLineEdit(this)),
-      replaceAll_(new QCheckBox(tr("Replace such characters in every later name with"), this)),
+      replaceAll_(new QCheckBox(QString::fromStdString(resourceText(TextId::ReplaceInLaterNames)), this)),
       replacement_(new QLineEdit("_", this)) {
-  setWindowTitle(QString::fromStdString(resourceText(kCaptionText)));
+  setWindowTitle(QString::fromStdString(resourceText(TextId::ProgramName)));
   auto* found = new QLabel(QString::fromStdString(foundName), this);
   found->setObjectName("1006");
   found->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -45,8 +42,8 @@ NameRepairDialog::NameRepairDialog(const std::string& foundName, QWidget* parent
   connect(replaceAll_, &QCheckBox::toggled, replacement_, &QWidget::setEnabled);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Skip"));
-  QPushButton* stop = buttons->addButton(tr("S&top Recovery"), QDialogButtonBox::RejectRole);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromStdString(resourceText(TextId::SkipName)));
+  QPushButton* stop = buttons->addButton(QString::fromStdString(resourceText(TextId::StopRecovery)), QDialogButtonBox::RejectRole);
   stop->setObjectName("1005");
   connect(stop, &QPushButton::clicked, this, [this] {
     stopped_ = true;
@@ -56,8 +53,8 @@ NameRepairDialog::NameRepairDialog(const std::string& foundName, QWidget* parent
   connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
 
   auto* layout = new QFormLayout(this);
-  layout->addRow(tr("Name as found:"), found);
-  layout->addRow(tr("New name:"), newName_);
+  layout->addRow(QString::fromStdString(resourceText(TextId::NameAsFound)), found);
+  layout->addRow(QString::fromStdString(resourceText(TextId::NewName)), newName_);
   layout->addRow(replaceAll_, replacement_);
   layout->addRow(buttons);
 }
@@ -75,22 +72,22 @@ NameRepairAnswer NameRepairDialog::ask(NameRepair& result) {
 
 void NameRepairDialog::tryAccept() {
   const std::string typed = newName_->text().toStdString();
-  if (typed.empty()) return messageBox(kEmptyNameText);
+  if (typed.empty()) return messageBox(TextId::EnterNewName);
   if (replaceAll_->isChecked()) {
     const std::string character = replacement_->text().toStdString();
     if (character.size() != 1 || isInvalidNameChar(character[0]) || character[0] == '.')
-      return messageBox(kInvalidCharText);
+      return messageBox(TextId::EnterReplacementChar);
     // The typed name, or the found one when it was never edited, with every bad character replaced.
     answer_.newName = repairedName(newName_->isModified() ? typed : found_, character[0]);
   } else {
-    if (!isValidNewName(typed)) return messageBox(kInvalidNameText);
+    if (!isValidNewName(typed)) return messageBox(TextId::NameStillInvalid);
     answer_.newName = typed;
   }
   accept();
 }
 
 void NameRepairDialog::messageBox(std::uint32_t text) {
-  prompter().messageBox(resourceText(text), resourceText(kCaptionText), MessageIcon::Warning,
+  prompter().messageBox(resourceText(text), resourceText(TextId::ProgramName), MessageIcon::Warning,
                         MessageButtons::Ok);
 }
 

@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/settings/SettingsStore.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr unsigned kCaption = 61263;
 
 bool checkedBox(const QWidget* page, const char* id) {
   return page->findChild<QCheckBox*>(QString::fromLatin1(id))->isChecked();
@@ -22,21 +22,21 @@ bool checkedBox(const QWidget* page, const char* id) {
 
 OptionsDialog::OptionsDialog(SettingsStore& settings, QWidget* parent)
     : QDialog(parent), settings_(settings), page_(new QWidget) {
-  setWindowTitle(QString::fromStdString(resourceText(kCaption)));
+  setWindowTitle(QString::fromStdString(resourceText(TextId::Options)));
   new QVBoxLayout(page_);
-  addBox("1064", tr("Warn before analysing a drive that is mounted read-write"),
+  addBox("1064", QString::fromStdString(resourceText(TextId::WarnMountedReadWrite)),
          settings.bShowMountPointPrompt());
-  addBox("1063", tr("Show the recovery chance of files"), settings.bShowRecoveryProbability());
-  addBox("1117", tr("Offer to save the analysis as a session before it is discarded"),
+  addBox("1063", QString::fromStdString(resourceText(TextId::ShowRecoveryChance)), settings.bShowRecoveryProbability());
+  addBox("1117", QString::fromStdString(resourceText(TextId::OfferSaveSession)),
          settings.bShowAskSaveRecoverySession());
-  addBox("1119", tr("Faster deep analysis of found partitions: skip space in use by files"),
+  addBox("1119", QString::fromStdString(resourceText(TextId::FasterDeepAnalysis)),
          !settings.bFullExtAnalyzing());
-  addBox("1138", tr("Preview files of unknown type as text"), settings.bPreviewUnknownAsText());
-  addBox("1139", tr("Ask before previewing office documents"), !settings.officePreviewAllowed());
+  addBox("1138", QString::fromStdString(resourceText(TextId::PreviewUnknownAsText)), settings.bPreviewUnknownAsText());
+  addBox("1139", QString::fromStdString(resourceText(TextId::AskBeforeOfficePreview)), !settings.officePreviewAllowed());
   static_cast<QVBoxLayout*>(page_->layout())->addStretch(1);
 
   auto* pages = new QTabWidget(this);
-  pages->addTab(page_, tr("Settings"));
+  pages->addTab(page_, QString::fromStdString(resourceText(TextId::SettingsPage)));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,5 +1,5 @@
 #pragma once
-// The options dialog (caption 61263): one page of six check boxes over the SettingsStore. OK
+// The options dialog (caption TextId::Options): one page of six check boxes over the SettingsStore. OK
 // stores all six; the five persistent settings are saved at once, the sixth is the run-time
 // permission to preview office documents without asking, shown inverted as "ask first".
 //

@@ -11,14 +11,13 @@
 #include <QVBoxLayout>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/settings/SettingsStore.h"
 #include "recovery/OutputFolderCheck.h"
 
 namespace bravik::ui {
 
 namespace {
-constexpr std::uint32_t kChooseFolderText = 61264;
-constexpr std::uint32_t kRecoverText = 61251;
 
 // The folder as typed, made absolute and clean, ending in "/".
 QString normalised(const QString& typed) {
@@ -35,10 +34,10 @@ RecoverDialog::RecoverDialog(SettingsStore& settings, SourceInfo& source, bool a
       source_(source),
       allFilesForced_(allFilesForced),
       folder_(new QLineEdit(QString::fromStdString(settings.strRecoverOutputFolder()), this)),
-      deletedOnly_(new QCheckBox(tr("Recover &deleted files only"), this)),
-      structure_(new QCheckBox(tr("Restore the &folder structure"), this)),
-      streams_(new QCheckBox(tr("Recover alternate data &streams"), this)) {
-  setWindowTitle(QString::fromStdString(resourceText(kRecoverText)));
+      deletedOnly_(new QCheckBox(QString::fromStdString(resourceText(TextId::RecoverDeletedOnly)), this)),
+      structure_(new QCheckBox(QString::fromStdString(resourceText(TextId::RestoreFolderStructure)), this)),
+      streams_(new QCheckBox(QString::fromStdString(resourceText(TextId::RecoverStreams)), this)) {
+  setWindowTitle(QString::fromStdString(resourceText(TextId::Recover)));
   folder_->setObjectName("outputFolder");
   deletedOnly_->setObjectName("deletedOnly");
   structure_->setObjectName("structure");
@@ -49,7 +48,7 @@ RecoverDialog::RecoverDialog(SettingsStore& settings, SourceInfo& source, bool a
   streams_->setChecked(settings.bRecoverAlternativeStreams());
   streams_->setEnabled(streamsOffered);
 
-  auto* browse = new QPushButton(tr("&Browse..."), this);
+  auto* browse = new QPushButton(QString::fromStdString(resourceText(TextId::Browse)), this);
   connect(browse, &QPushButton::clicked, this, &RecoverDialog::browse);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &RecoverDialog::accept);
@@ -59,7 +58,7 @@ RecoverDialog::RecoverDialog(SettingsStore& settings, SourceInfo& source, bool a
   row->addWidget(folder_, 1);
   row->addWidget(browse);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QString::fromStdString(resourceText(kChooseFolderText)), this));
+  layout->addWidget(new QLabel(QString::fromStdString(resourceText(TextId::ChooseOutputFolder)), this));
   layout->addLayout(row);
   layout->addWidget(deletedOnly_);
   layout->addWidget(structure_);
@@ -90,7 +89,7 @@ void RecoverDialog::accept() {
 
 void RecoverDialog::browse() {
   const QString chosen = QFileDialog::getExistingDirectory(
-      this, QString::fromStdString(resourceText(kChooseFolderText)), folder_->text());
+      this, QString::fromStdString(resourceText(TextId::ChooseOutputFolder)), folder_->text());
   if (!chosen.isEmpty()) folder_->setText(chosen);
 }
 

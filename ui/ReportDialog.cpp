@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
+
 namespace bravik::ui {
 
 ReportDialog::ReportDialog(const QString& text, const QString& caption, QWidget* parent)
@@ -17,7 +20,7 @@ ReportDialog::ReportDialog(const QString& text, const QString& caption, QWidget*
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   text_->setPlainText(text);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  QPushButton* copy = buttons->addButton(tr("&Copy"), QDialogButtonBox::ActionRole);
+  QPushButton* copy = buttons->addButton(QString::fromStdString(resourceText(TextId::CopyText)), QDialogButtonBox::ActionRole);
   copy->setObjectName("1062");
   connect(copy, &QPushButton::clicked, this, &ReportDialog::copyAll);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

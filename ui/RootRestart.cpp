@@ -10,6 +10,7 @@
 
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "io/OpenFailure.h"
 
 namespace bravik::ui {
@@ -59,7 +60,7 @@ bool reportOpenFailure(ResultCode error, const QStringList& arguments,
     showDeviceOpenFailure(error);
     return false;
   }
-  const PromptAnswer answer = prompter().messageBox(resourceText(61375), resourceText(61217),
+  const PromptAnswer answer = prompter().messageBox(resourceText(TextId::RestartAsRoot), resourceText(TextId::ProgramName),
                                                     MessageIcon::Question, MessageButtons::YesNo);
   if (answer != PromptAnswer::Yes) return false;
   if (!QProcess::startDetached(setting.pkexec, rootRestartArguments(setting, arguments))) {

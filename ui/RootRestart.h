@@ -34,9 +34,9 @@ RestartSetting currentRestartSetting();
 QStringList rootRestartArguments(const RestartSetting& setting, const QStringList& arguments);
 
 // Reports that opening a device failed with `error`. For access denied, when a restart can help,
-// asks (string 61375, Yes/No); on Yes starts pkexec and calls `closeRunning`, on No does nothing
+// asks (TextId::RestartAsRoot, Yes/No); on Yes starts pkexec and calls `closeRunning`, on No does nothing
 // more (the question said why the open failed). Otherwise, and when pkexec cannot be started,
-// shows the failure (string 61214 for access denied). True when the new instance was started.
+// shows the failure (TextId::AccessDenied for access denied). True when the new instance was started.
 bool reportOpenFailure(ResultCode error, const QStringList& arguments,
                        const std::function<void()>& closeRunning,
                        const RestartSetting& setting = currentRestartSetting());

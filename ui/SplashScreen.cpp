@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
+
 namespace bravik::ui {
 
 namespace {
@@ -70,14 +73,14 @@ QPixmap SplashScreen::picture() {
   title.setBold(true);
   painter.setFont(title);
   painter.setPen(Qt::white);
-  painter.drawText(QRect(0, 40, kWidth, 90), Qt::AlignCenter, QStringLiteral("Bravik"));
+  painter.drawText(QRect(0, 40, kWidth, 90), Qt::AlignCenter, QString::fromStdString(resourceText(TextId::ProgramName)));
 
   QFont line = QApplication::font();
   line.setPixelSize(15);
   painter.setFont(line);
   painter.setPen(QColor(0xD0, 0xDC, 0xEE));
   painter.drawText(QRect(0, 140, kWidth, 30), Qt::AlignCenter,
-                   QStringLiteral("Finds and recovers lost files on disks and partitions"));
+                   QString::fromStdString(resourceText(TextId::ProgramSummary)));
   return pixmap;
 }
 

@@ -7,18 +7,18 @@
 
 #include "app/BuildDate.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/SupportMailUrl.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr unsigned kWebAddress = 61208;
 
 }  // namespace
 
 bool openWebPage() {
-  return QDesktopServices::openUrl(QUrl(QString::fromStdString(resourceText(kWebAddress))));
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(resourceText(TextId::WebAddress))));
 }
 
 std::string operatingSystemDescription() {

@@ -10,27 +10,25 @@
 
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/settings/SettingsStore.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr unsigned kCaption = 61217;
-constexpr unsigned kNoTips = 61209;
-constexpr unsigned kCannotRead = 61210;
 
 }  // namespace
 
 TipsDialog::TipsDialog(SettingsStore& settings, const std::string& programDirectory,
                        QWidget* parent)
     : QDialog(parent), settings_(settings) {
-  setWindowTitle(tr("Tip of the Day"));
+  setWindowTitle(QString::fromStdString(resourceText(TextId::TipOfTheDay)));
   auto* icon = new QLabel(this);
   icon->setPixmap(
       style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
   icon->setAlignment(Qt::AlignTop);
-  auto* heading = new QLabel(tr("Did you know...?"), this);
+  auto* heading = new QLabel(QString::fromStdString(resourceText(TextId::DidYouKnow)), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -54,11 +52,11 @@ TipsDialog::TipsDialog(SettingsStore& settings, const std::string& programDirect
   textColumn->addWidget(text_, 1);
   paperLayout->addLayout(textColumn, 1);
 
-  showAtStart_ = new QCheckBox(tr("Show tips at startup"), this);
+  showAtStart_ = new QCheckBox(QString::fromStdString(resourceText(TextId::ShowTipsAtStartup)), this);
   showAtStart_->setObjectName("1011");
   showAtStart_->setChecked(settings.bShowTips());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  QPushButton* next = buttons->addButton(tr("&Next Tip"), QDialogButtonBox::ActionRole);
+  QPushButton* next = buttons->addButton(QString::fromStdString(resourceText(TextId::NextTip)), QDialogButtonBox::ActionRole);
   next->setObjectName("1010");
   connect(next, &QPushButton::clicked, this, &TipsDialog::nextTip);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -72,7 +70,7 @@ TipsDialog::TipsDialog(SettingsStore& settings, const std::string& programDirect
   layout->addLayout(bottom);
 
   if (!file_.open(programDirectory + "/" + kTipFileName)) {
-    text_->setText(QString::fromStdString(resourceText(kNoTips)));
+    text_->setText(QString::fromStdString(resourceText(TextId::NoTips)));
     return;
   }
   if (!file_.seek(settings.dwTipFilePos())) reportSeekFailure();
@@ -90,7 +88,7 @@ void TipsDialog::nextTip() {
       text_->setText(QString::fromStdString(tip));
       break;
     case TipResult::NoTip:
-      text_->setText(QString::fromStdString(resourceText(kNoTips)));
+      text_->setText(QString::fromStdString(resourceText(TextId::NoTips)));
       break;
     case TipResult::SeekFailed:
       reportSeekFailure();
@@ -99,7 +97,7 @@ void TipsDialog::nextTip() {
 }
 
 void TipsDialog::reportSeekFailure() {
-  prompter().messageBox(resourceText(kCannotRead), resourceText(kCaption), MessageIcon::Error,
+  prompter().messageBox(resourceText(TextId::TipsUnreadable), resourceText(TextId::ProgramName), MessageIcon::Error,
                         MessageButtons::Ok);
 }
 

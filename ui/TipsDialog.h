@@ -2,8 +2,8 @@
 // The tips dialog: shows the tips of "tips.txt" beside the program one at a time, continuing
 // where the last showing stopped (dwTipFilePos, stored when the dialog goes away). Button 1010
 // shows the next tip; check box 1011 is bShowTips, stored on OK. Without the file, or when it
-// holds no tip, the text is resource string 61209; a file that cannot be positioned is reported
-// with message 61210.
+// holds no tip, the text is TextId::NoTips; a file that cannot be positioned is reported
+// with TextId::TipsUnreadable.
 #include <QDialog>
 
 #include <string>

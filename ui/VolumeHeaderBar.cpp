@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 
 namespace bravik::ui {
 
 namespace {
 
-constexpr unsigned kNoVolumeText = 61352;
 constexpr int kIconSize = 24;
 constexpr int kTitlePoints = 13;
 constexpr int kMenuLeftOfTitle = 85;
@@ -75,17 +75,17 @@ VolumeHeaderBar::VolumeHeaderBar(QWidget* parent) : QWidget(parent) {
 
   propertiesButton_ =
       barButton("1121", themed("document-properties", QStyle::SP_FileDialogInfoView, this), this);
-  propertiesButton_->setToolTip(tr("Properties"));
+  propertiesButton_->setToolTip(QString::fromStdString(resourceText(TextId::Properties)));
   connect(propertiesButton_, &QToolButton::clicked, this, [this] { showProperties(); });
   menuButton_ =
       barButton("1122", themed("open-menu", QStyle::SP_ToolBarVerticalExtensionButton, this), this);
-  menuButton_->setToolTip(tr("Drive commands"));
+  menuButton_->setToolTip(QString::fromStdString(resourceText(TextId::DriveCommands)));
   connect(menuButton_, &QToolButton::clicked, this, &VolumeHeaderBar::showMenu);
 
   menu_ = new QMenu(this);
-  QAction* image = menu_->addAction(tr("Create Disk &Image..."));
+  QAction* image = menu_->addAction(QString::fromStdString(resourceText(TextId::CreateDiskImage)));
   image->setObjectName("32825");
-  QAction* sectors = menu_->addAction(tr("&Sector Viewer..."));
+  QAction* sectors = menu_->addAction(QString::fromStdString(resourceText(TextId::SectorViewer)));
   sectors->setObjectName("32826");
   for (QAction* action : menu_->actions()) action->setEnabled(false);
 
@@ -108,7 +108,7 @@ void VolumeHeaderBar::setVolume(SourceInfo* volume) {
   icon_->setPixmap(icon.pixmap(kIconSize, kIconSize, volume ? QIcon::Normal : QIcon::Disabled));
   icon_->setEnabled(volume != nullptr);
   title_->setText(
-      QString::fromStdString(volume ? volume->DisplayName() : resourceText(kNoVolumeText)));
+      QString::fromStdString(volume ? volume->DisplayName() : resourceText(TextId::NoDriveSelected)));
   propertiesButton_->setEnabled(volume != nullptr);
   menuButton_->setEnabled(volume != nullptr);
 }
@@ -128,11 +128,11 @@ QWidget* VolumeHeaderBar::showProperties() {
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->setFrameShape(QFrame::StyledPanel);
   auto* form = new QFormLayout(popup);
-  addRow(form, tr("Name:"), p.name, "name");
-  addRow(form, tr("Total size:"), p.totalSize, "totalSize");
-  addRow(form, tr("Sector size:"), p.sectorSize, "sectorSize");
-  addRow(form, tr("Cluster size:"), p.clusterSize, "clusterSize");
-  addRow(form, tr("File system:"), p.fileSystem, "fileSystem");
+  addRow(form, QString::fromStdString(resourceText(TextId::PropertyName)), p.name, "name");
+  addRow(form, QString::fromStdString(resourceText(TextId::PropertyTotalSize)), p.totalSize, "totalSize");
+  addRow(form, QString::fromStdString(resourceText(TextId::PropertySectorSize)), p.sectorSize, "sectorSize");
+  addRow(form, QString::fromStdString(resourceText(TextId::PropertyClusterSize)), p.clusterSize, "clusterSize");
+  addRow(form, QString::fromStdString(resourceText(TextId::PropertyFileSystem)), p.fileSystem, "fileSystem");
   popup->move(
       title_->mapToGlobal(title_->rect().bottomRight() + QPoint(kPopupOffset, kPopupOffset)));
   popup->show();

@@ -1,6 +1,6 @@
 #pragma once
 // The dark bar above the panes that names the selected volume: its icon (1123), its name in bold
-// white (1120; "No drive selected", 61352, without a volume), a properties button (1121) whose
+// white (1120; "No drive selected", TextId::NoDriveSelected, without a volume), a properties button (1121) whose
 // pop-up lists name, total size, sector and cluster size and file system, and a menu button
 // (1122) with the volume's commands: create a disk image (32825) and open the sector viewer
 // (32826), both disabled until those features exist. The properties are read once per volume

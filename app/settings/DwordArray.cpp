@@ -20,7 +20,7 @@ ResultCode DwordArray::load(RegistryKey& key) {
 ResultCode DwordArray::save(RegistryKey& key) const {
   if (values_.empty()) {
     const ResultCode result = key.deleteValue(name_);
-    return result == platform::kRegFileNotFound ? rc::Ok : result;
+    return result == kRegFileNotFound ? rc::Ok : result;
   }
   std::vector<std::uint8_t> bytes;
   bytes.reserve(values_.size() * 4);

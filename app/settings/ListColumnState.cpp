@@ -36,7 +36,7 @@ ResultCode ListColumnState::load(RegistryKey& key) {
   const ResultCode countResult = key.readInt("CS", columnCount);
   if (failed(countResult)) return fallBack(countResult);
   if (columnCount < 1 || columnCount > static_cast<std::int32_t>(kMaxColumns))
-    return fallBack(platform::kRegInvalidData);
+    return fallBack(kRegInvalidData);
   key.readInt("SC", sortColumn);
   key.readInt("SO", sortOrder);
   columns.assign(static_cast<std::size_t>(columnCount), Column{});
@@ -48,12 +48,12 @@ ResultCode ListColumnState::load(RegistryKey& key) {
   std::vector<std::uint8_t> order;
   const ResultCode orderResult = key.readBinary("OA", order);
   if (failed(orderResult)) return fallBack(orderResult);
-  if (order.size() != kOrderBytes) return fallBack(platform::kRegInvalidData);
+  if (order.size() != kOrderBytes) return fallBack(kRegInvalidData);
   for (std::size_t i = 0; i < kMaxColumns; ++i)
     columnOrder[i] = static_cast<std::int32_t>(
         order[4 * i] | (order[4 * i + 1] << 8) | (order[4 * i + 2] << 16) |
         (static_cast<std::uint32_t>(order[4 * i + 3]) << 24));
-  if (!plausibleOrder()) return fallBack(platform::kRegInvalidData);
+  if (!plausibleOrder()) return fallBack(kRegInvalidData);
   return rc::Ok;
 }
 

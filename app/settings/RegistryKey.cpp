@@ -122,7 +122,7 @@ ResultCode RegistryKey::readTyped(std::string_view name, std::uint32_t type, std
   const ResultCode result = platform::registryStore().queryValue(sectionPath_, name, value);
   if (failed(result)) return result;
   if (value.type != type) return rc::WinInvalidDataType;
-  if (size != 0 && value.data.size() != size) return platform::kRegInvalidData;
+  if (size != 0 && value.data.size() != size) return kRegInvalidData;
   data = std::move(value.data);
   return rc::Ok;
 }
@@ -212,7 +212,7 @@ ResultCode RegistryKey::readInt(std::string_view name, std::int32_t& value) {
 ResultCode RegistryKey::deleteSubkeyTree(std::string_view name) {
   std::lock_guard guard(mutex_);
   if (!sectionOpen_) return rc::KeyNotOpen;
-  if (name.empty()) return platform::kRegInvalidParameter;
+  if (name.empty()) return kRegInvalidParameter;
   return platform::registryStore().deleteKeyTree(childPath(sectionPath_, name));
 }
 

@@ -48,7 +48,7 @@ ResultCode WindowPlacementRecord::load(RegistryKey& key) {
   std::array<std::uint8_t, kSize> bytes{};
   std::uint32_t storedSize = 0;
   ResultCode result = key.readBinary(kValueName, bytes, storedSize);
-  if (succeeded(result) && storedSize != kSize) result = platform::kRegInvalidData;
+  if (succeeded(result) && storedSize != kSize) result = kRegInvalidData;
   if (failed(result)) bytes.fill(0);
   fromBytes(bytes);
   return result;

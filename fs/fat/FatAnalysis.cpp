@@ -4,6 +4,7 @@
 
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "fs/fat/DosTime.h"
 #include "fs/fat/FatAnalyzer.h"
@@ -16,9 +17,6 @@ namespace bravik {
 namespace {
 
 constexpr std::uint32_t kRootFolderId = 1;
-constexpr std::uint32_t kStatusText = 61312;
-constexpr std::uint32_t kNoSignaturesText = 61276;
-constexpr std::uint32_t kRecycleBinText = 61367;
 constexpr std::uint32_t kProgressEvery = 11;
 // The lost-folder scan reads this many bytes of clusters at a time.
 constexpr std::size_t kScanChunkBytes = 256 * 1024;
@@ -54,7 +52,7 @@ ResultCode FatAnalyzer::analyse(AnalysisContext& context) {
   if (context.cancelled()) return result;
 
   Ref<FolderItem> recycle = newFolder(kRecycleFolderId, DataLocation());
-  if (addTopLevel(tree, *recycle, resourceText(kRecycleBinText), false, rootItem_) == 0)
+  if (addTopLevel(tree, *recycle, resourceText(TextId::RecycleBin), false, rootItem_) == 0)
     return kTreeItemFailed;
   context.folders->insert(kRecycleFolderId, recycle);
   const ResultCode bins = scanRecycleBins(context, kRootFolderId);
@@ -66,7 +64,7 @@ ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWa
   SignatureSearch* library = signatureSearch();
   if (!library || !library->isBound() || !library->buildSearchChecks({}, checks)) {
     checks.clear();
-    if (context.report) context.report->addResource(ReportLineKind::Warning, kNoSignaturesText);
+    if (context.report) context.report->addResource(ReportLineKind::Warning, TextId::NoSignatureLibrary);
   }
   const std::uint32_t clusterBytes = bytesPerCluster();
   const std::uint32_t perChunk = std::max<std::uint32_t>(1, kScanChunkBytes / clusterBytes);
@@ -81,7 +79,7 @@ ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWa
     if (context.cancelled()) break;
     if (cluster % kProgressEvery == 0) {
       if (context.progress) context.progress->setPosition(cluster);
-      if (context.status) context.status->setStatusText(formatText(resourceText(kStatusText), {entryCounter_}));
+      if (context.status) context.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {entryCounter_}));
     }
     const std::uint64_t sector = geometry_.sectorOf(cluster);
     if (marks_.test(static_cast<std::uint32_t>(sector))) continue;

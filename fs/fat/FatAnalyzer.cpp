@@ -5,6 +5,7 @@
 
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "fs/fat/FatDirEntry.h"
 #include "base/Endian.h"
@@ -14,11 +15,6 @@ namespace bravik {
 
 namespace {
 
-constexpr std::uint32_t kBootUnreadableText = 61328;
-constexpr std::uint32_t kBadSectorSizeText = 61329;
-constexpr std::uint32_t kBadClusterSizeText = 61330;
-constexpr std::uint32_t kNoSignaturesText = 61276;
-constexpr std::uint32_t kStatusText = 61312;
 // Status every this many clusters of the deep analysis.
 constexpr std::uint32_t kProgressEvery = 11;
 
@@ -55,18 +51,18 @@ bool FatAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationRep
   if (const std::uint8_t* copy = source->BootCopy()) {
     std::memcpy(bootSector_, copy, sizeof bootSector_);
   } else if (ReadSectors(0, bootSector_, sizeof bootSector_, error, 1, false, true) != 1) {
-    if (!quiet && report) report->addResource(ReportLineKind::Error, kBootUnreadableText, {error});
+    if (!quiet && report) report->addResource(ReportLineKind::Error, TextId::FatBootUnreadable, {error});
     return false;
   }
   if (std::memcmp(bootSector_ + 3, "NTFS", 4) == 0) return false;
   switch (readFatGeometry(bootSector_, geometry_)) {
     case FatGeometryError::SectorSize:
       if (!quiet && report)
-        report->addResource(ReportLineKind::Error, kBadSectorSizeText, {unsigned{le16(bootSector_ + 11)}});
+        report->addResource(ReportLineKind::Error, TextId::BadSectorSize, {unsigned{le16(bootSector_ + 11)}});
       return false;
     case FatGeometryError::ClusterSize:
       if (!quiet && report)
-        report->addResource(ReportLineKind::Error, kBadClusterSizeText, {unsigned{bootSector_[13]}});
+        report->addResource(ReportLineKind::Error, TextId::BadClusterSize, {unsigned{bootSector_[13]}});
       return false;
     case FatGeometryError::None:
       break;
@@ -137,7 +133,7 @@ std::uint32_t FatAnalyzer::checkVolume() {
 ResultCode FatAnalyzer::deepAnalyse(bool, AnalysisContext& context) {
   SignatureSearch* library = signatureSearch();
   if (!library || !library->isBound()) {
-    if (context.report) context.report->addResource(ReportLineKind::Warning, kNoSignaturesText);
+    if (context.report) context.report->addResource(ReportLineKind::Warning, TextId::NoSignatureLibrary);
     return rc::Ok;
   }
   std::unique_ptr<ClusterSearch> search = library->beginSearch(*this, context, rootItem_);
@@ -154,7 +150,7 @@ ResultCode FatAnalyzer::deepAnalyse(bool, AnalysisContext& context) {
   std::uint32_t cluster = 0;
   while (typedClusters_.next(cluster)) {
     if (context.cancelled()) return rc::Ok;
-    if (context.status) context.status->setStatusText(formatText(resourceText(kStatusText), {entryCounter_}));
+    if (context.status) context.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {entryCounter_}));
     if (context.progress) context.progress->setPosition(cluster);
     examine(cluster);
   }
@@ -183,7 +179,7 @@ ResultCode FatAnalyzer::loadState(ArchiveReader& in, AnalysisContext&) {
   if (!in.i32(version)) return rc::ArchiveFormat;
   if (version != kStateVersion) return rc::UnsupportedVersion;
   if (!in.i32(kindWord)) return rc::ArchiveFormat;
-  if (kindWord != 1) return kFatWrongStateKind;
+  if (kindWord != 1) return kWrongStateKind;
   if (!in.u32(entryCounter_)) return rc::ArchiveFormat;
   if (const ResultCode code = marks_.load(in); failed(code)) return code;
   return skipFoundByType(in);

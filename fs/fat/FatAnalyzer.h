@@ -23,9 +23,6 @@ namespace bravik {
 
 class FatDirectoryWalk;
 
-inline constexpr ResultCode kTreeItemFailed = 0x85670E01;
-inline constexpr ResultCode kFatWrongStateKind = 0x85670D09;
-
 class FatAnalyzer final : public FsAnalyzer {
  public:
   static constexpr std::int32_t kStateVersion = 300;

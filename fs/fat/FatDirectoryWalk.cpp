@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/fat/FatDirectoryParser.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr std::uint64_t kMaxDirectoryBytes = 65536ull * 32;
 // The status line is renewed after this many directories.
 constexpr std::uint32_t kStatusEvery = 21;
-constexpr std::uint32_t kStatusText = 61312;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void FatDirectoryWalk::expandRootOnce() {
 
 void FatDirectoryWalk::directoryEntered() {
   if (++directoriesWalked_ % kStatusEvery == 0 && context_.status)
-    context_.status->setStatusText(formatText(resourceText(kStatusText), {counter_}));
+    context_.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {counter_}));
 }
 
 void FatDirectoryWalk::walk(std::uint32_t firstCluster, bool deleted, const Ref<FolderItem>& folder) {

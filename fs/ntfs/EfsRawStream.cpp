@@ -7,6 +7,7 @@
 #include "fs/FsAnalyzer.h"
 #include "fs/RecoveryControl.h"
 #include "base/Endian.h"
+#include "services/TextIds.h"
 
 namespace bravik::ntfs {
 
@@ -192,7 +193,7 @@ ResultCode EfsRawStream::beginStream(const EfsDataStream& stream) {
         value_.size())
       return rc::WinDataError;
   } else if (!usable) {
-    if (report_) report_->addResourceLine(ReportLineKind::Error, TextStreamMissing);
+    if (report_) report_->addResourceLine(ReportLineKind::Error, TextId::StreamMissing);
     return rc::PositionNotReached;
   }
 
@@ -285,10 +286,10 @@ ResultCode EfsRawStream::loadCluster(std::uint64_t vcn) {
     if (first / spc == lcn && first + spc <= analyser.totalSectors())
       read = analyser.ReadClusters(first, 1, cluster_.data(), cluster_.size(), error, true);
     if (!read) {
-      if (succeeded(error)) error = kBeyondVolume;
+      if (succeeded(error)) error = rc::PositionNotReached;
       if (report_) {
-        report_->addResourceLine(ReportLineKind::Warning, TextReadError, {error});
-        report_->addResourceLine(ReportLineKind::Plain, TextCluster, {static_cast<unsigned long long>(lcn)});
+        report_->addResourceLine(ReportLineKind::Warning, TextId::ReadError, {error});
+        report_->addResourceLine(ReportLineKind::Plain, TextId::ClusterNumber, {static_cast<unsigned long long>(lcn)});
       }
       return error;
     }

@@ -8,6 +8,7 @@
 #include "fs/FsAnalyzer.h"
 #include "fs/ntfs/FileRecord.h"
 #include "fs/ntfs/Lznt1.h"
+#include "services/TextIds.h"
 
 namespace bravik::ntfs {
 
@@ -18,25 +19,25 @@ ResultCode FileRecord::readPlainCluster(std::int64_t lcn, std::uint8_t* buffer,
   const std::uint64_t total = analyser_.totalSectors();
   ResultCode error = 0;
   if (first + spc > total || first / spc != static_cast<std::uint64_t>(lcn)) {
-    error = kBeyondVolume;
+    error = rc::PositionNotReached;
   } else if (!analyser_.ReadClusters(first, 1, buffer, analyser_.bytesPerCluster(), error, true)) {
-    if (succeeded(error)) error = kBeyondVolume;  // the medium ended early
+    if (succeeded(error)) error = rc::PositionNotReached;  // the medium ended early
   } else {
     return rc::Ok;
   }
   if (!report) return error;
   const auto cluster = static_cast<unsigned long long>(lcn);
-  if (error == kSectorNotFound || error == kBeyondVolume) {
-    report->addResourceLine(ReportLineKind::Warning, TextBeyondVolume);
-    report->addResourceLine(ReportLineKind::Plain, TextVolumeSize, {static_cast<unsigned long long>(total)});
-    report->addResourceLine(ReportLineKind::Plain, TextClusterSize, {analyser_.bytesPerCluster()});
-    report->addResourceLine(ReportLineKind::Plain, TextCluster, {cluster});
+  if (error == kSectorNotFound || error == rc::PositionNotReached) {
+    report->addResourceLine(ReportLineKind::Warning, TextId::BeyondVolume);
+    report->addResourceLine(ReportLineKind::Plain, TextId::VolumeSize, {static_cast<unsigned long long>(total)});
+    report->addResourceLine(ReportLineKind::Plain, TextId::ClusterSize, {analyser_.bytesPerCluster()});
+    report->addResourceLine(ReportLineKind::Plain, TextId::ClusterNumber, {cluster});
   } else if (error == rc::WinDataError) {
-    report->addResourceLine(ReportLineKind::Warning, TextBadSectorsInCluster, {cluster});
+    report->addResourceLine(ReportLineKind::Warning, TextId::BadSectorsInCluster, {cluster});
   } else {
-    report->addResourceLine(ReportLineKind::Warning, compressed ? TextCompressedReadError : TextReadError,
+    report->addResourceLine(ReportLineKind::Warning, compressed ? TextId::CompressedReadError : TextId::ReadError,
                             {error});
-    report->addResourceLine(ReportLineKind::Plain, TextCluster, {cluster});
+    report->addResourceLine(ReportLineKind::Plain, TextId::ClusterNumber, {cluster});
   }
   return error;
 }
@@ -91,7 +92,7 @@ ResultCode FileRecord::readCluster(std::uint32_t type, AttrName name, std::uint6
   const std::size_t from = static_cast<std::size_t>(mapping.unitPosition) * clusterBytes;
   const ResultCode code = lznt1Decode(packed.data(), packed.size(), unit.data(), unit.size(), from, clusterBytes);
   if (failed(code)) {
-    if (report) report->addResourceLine(ReportLineKind::Warning, TextDecompressError, {code});
+    if (report) report->addResourceLine(ReportLineKind::Warning, TextId::DecompressError, {code});
     return code;
   }
   std::memcpy(buffer, unit.data() + from, clusterBytes);
@@ -109,7 +110,7 @@ ResultCode FileRecord::readUnit(const CompressionUnit& unit, std::uint8_t* buffe
   if (const ResultCode read = readPlainClusters(unit.lcns, unit.dataCount, packed.data(), report, true); failed(read))
     return read;
   const ResultCode code = lznt1Decode(packed.data(), packed.size(), buffer, unitBytes, 0, unitBytes);
-  if (failed(code) && report) report->addResourceLine(ReportLineKind::Warning, TextDecompressError, {code});
+  if (failed(code) && report) report->addResourceLine(ReportLineKind::Warning, TextId::DecompressError, {code});
   return code;
 }
 

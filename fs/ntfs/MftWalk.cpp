@@ -12,6 +12,7 @@
 #include "io/SectorSource.h"
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
@@ -276,7 +277,7 @@ void MftWalk::showProgress(std::uint64_t position, std::uint32_t shift) {
   if (state_.recordCounter % kProgressSlots != 0) return;
   if (context_.progress) context_.progress->setPosition(static_cast<std::uint32_t>(position >> shift));
   if (context_.status)
-    context_.status->setStatusText(formatText(resourceText(TextAnalysingCount), {state_.recordCounter}));
+    context_.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {state_.recordCounter}));
 }
 
 ResultCode MftWalk::walkMft(std::uint64_t total) {
@@ -285,7 +286,7 @@ ResultCode MftWalk::walkMft(std::uint64_t total) {
   if (context_.progress) context_.progress->setRange(static_cast<std::uint32_t>(total >> shift));
   state_.recordCounter = 0;
   state_.nextFileId = MftWalkState::kFirstFileId;
-  if (report) report->addResourceLine(ReportLineKind::Plain, TextAnalysingMft);
+  if (report) report->addResourceLine(ReportLineKind::Plain, TextId::AnalysingMft);
 
   ResultCode result = rc::Ok;
   FileRecord record(analyser_);
@@ -296,7 +297,7 @@ ResultCode MftWalk::walkMft(std::uint64_t total) {
   }
   state_.recordsProcessed = state_.recordCounter;
   if (context_.progress) context_.progress->setPosition(0);
-  if (report) report->addResourceLine(ReportLineKind::Plain, TextAnalysisFinished);
+  if (report) report->addResourceLine(ReportLineKind::Plain, TextId::AnalysisFinished);
   return result;
 }
 
@@ -311,13 +312,13 @@ bool MftWalk::walkSlot(FileRecord& record, std::uint64_t& position, ResultCode& 
                         source->Descriptor()->Kind() == SourceKind::Partition;
     if (report)
       report->addResourceLine(onDisk ? ReportLineKind::Warning : ReportLineKind::Error,
-                              TextRecordError, {code, static_cast<unsigned long long>(position)});
+                              TextId::RecordReadError, {code, static_cast<unsigned long long>(position)});
     result = code;
     return false;
   }
   if (next <= position) {
     if (report)
-      report->addResourceLine(ReportLineKind::Warning, TextWalkStuck, {kWalkStuck, static_cast<unsigned long long>(position)});
+      report->addResourceLine(ReportLineKind::Warning, TextId::MftWalkStuck, {kWalkStuck, static_cast<unsigned long long>(position)});
     result = kWalkStuck;
     return false;
   }

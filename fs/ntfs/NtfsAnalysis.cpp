@@ -9,6 +9,7 @@
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
@@ -54,23 +55,23 @@ ResultCode NtfsAnalyzer::analyse(AnalysisContext& context) {
   std::uint64_t total = 0, allocated = 0;
   if (!mftLoaded() || !mftRecord_.sizes(AttrData, nullptr, total, allocated) ||
       (total == 0 && allocated == 0)) {
-    if (report) report->addResourceLine(ReportLineKind::Error, TextMftSizeUnknown);
+    if (report) report->addResourceLine(ReportLineKind::Error, TextId::MftSizeUnknown);
     return kMftSizeUnknown;
   }
   if (total == 0) total = allocated;
-  if (report && !signaturesAvailable()) report->addResourceLine(ReportLineKind::Warning, TextNoSignatureLibrary);
+  if (report && !signaturesAvailable()) report->addResourceLine(ReportLineKind::Warning, TextId::NoSignatureLibrary);
   // The $MFT lies on the volume: a size beyond it (runs that map the same clusters again and
   // again) would only repeat records.
   total = std::min(total, totalSectors() * bytesPerSector());
   const std::uint64_t now = fileTimeNow();
   Ref<FolderItem> metafiles = madeUpFolder(kMetafilesFolderId, now);
-  if (addTopLevel(context.treeContext(), *metafiles, resourceText(TextMetafilesFolder), false, kTreeLast) != 0)
+  if (addTopLevel(context.treeContext(), *metafiles, resourceText(TextId::Metafiles), false, kTreeLast) != 0)
     context.folders->insert(kMetafilesFolderId, metafiles);
   const ResultCode result = walk(context).walkMft(total);
   if (context.cancelled()) return rc::Ok;
 
   Ref<FolderItem> recycle = madeUpFolder(kRecycleFolderId, now);
-  addTopLevel(context.treeContext(), *recycle, resourceText(TextRecycleFolder), false,
+  addTopLevel(context.treeContext(), *recycle, resourceText(TextId::RecycleBin), false,
               walkState_.rootItem != 0 ? walkState_.rootItem : kTreeLast);
   context.folders->insert(kRecycleFolderId, recycle);
   scanRecycleBins(context, kRootRecord);

@@ -7,6 +7,7 @@
 #include "services/OperationReport.h"
 #include "base/Endian.h"
 #include "partitions/BootRecognizers.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
@@ -34,7 +35,7 @@ bool NtfsAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationRe
   } else {
     ResultCode error = 0;
     if (ReadSectors(0, bootSector_, sizeof bootSector_, error, 1, false, true) != 1) {
-      if (!quiet && report) report->addResourceLine(ReportLineKind::Error, TextBootUnreadable, {error});
+      if (!quiet && report) report->addResourceLine(ReportLineKind::Error, TextId::NtfsBootUnreadable, {error});
       return false;
     }
   }
@@ -44,8 +45,8 @@ bool NtfsAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationRe
       isPowerOfTwo(bytesPerSector) ? ntfsSectorsPerCluster(bootSector_[13], bytesPerSector) : 0;
   if (sectorsPerCluster == 0 || !isPowerOfTwo(bytesPerSector) || bytesPerSector < 256) {
     if (!quiet && report) {
-      report->addResourceLine(ReportLineKind::Error, TextBadClusterSize, {static_cast<unsigned>(bootSector_[13])});
-      report->addResourceLine(ReportLineKind::Error, TextBadSectorSize, {bytesPerSector});
+      report->addResourceLine(ReportLineKind::Error, TextId::BadClusterSize, {static_cast<unsigned>(bootSector_[13])});
+      report->addResourceLine(ReportLineKind::Error, TextId::BadSectorSize, {bytesPerSector});
     }
     return false;
   }

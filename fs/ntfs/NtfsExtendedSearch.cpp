@@ -12,6 +12,7 @@
 #include "services/OperationReport.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "io/SectorSource.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 
@@ -100,7 +101,7 @@ std::uint64_t NtfsAnalyzer::searchPass(SearchRun& run, AnalysisContext& context,
     ResultCode error = 0;
     const auto count = static_cast<std::uint32_t>(n * spc);
     if (ReadSectors(cluster * spc, run.buffer.data(), run.buffer.size(), error, count, true, true) != count) {
-      result = failed(error) ? error : kBeyondVolume;
+      result = failed(error) ? error : rc::PositionNotReached;
       return cluster;
     }
     std::uint32_t found = 0;
@@ -154,7 +155,7 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
   run.continuation = continuation;
   run.records = continuation || options().searchFileRecords;
   if (!continuation && !signaturesAvailable() && context.report)
-    context.report->addResourceLine(ReportLineKind::Warning, TextNoSignatureLibrary);
+    context.report->addResourceLine(ReportLineKind::Warning, TextId::NoSignatureLibrary);
   if (!run.records) return rc::Ok;
 
   std::uint64_t tailStart = 0;
@@ -179,7 +180,7 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
     if (static_cast<std::int64_t>(reached) > headEnd_) headEnd_ = static_cast<std::int64_t>(reached);
   }
   if (context.progress) context.progress->setPosition(0);
-  if (context.report) context.report->addResourceLine(ReportLineKind::Plain, TextAnalysisFinished);
+  if (context.report) context.report->addResourceLine(ReportLineKind::Plain, TextId::AnalysisFinished);
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/EncryptedFileApi.h"
 #include "platform/WriteOnlyFile.h"
 #include "services/TextIds.h"
+#include "services/TextIds.h"
 
 namespace bravik {
 

@@ -4,6 +4,7 @@
 
 #include "services/OperationReport.h"
 #include "services/TextIds.h"
+#include "services/TextIds.h"
 
 namespace bravik::ntfs {
 

@@ -7,6 +7,7 @@
 
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "platform/DiskNamespace.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/NtfsKnownFaults.h"
@@ -21,7 +22,7 @@ bool haveTsk() { return onPath("fls") && onPath("icat") && onPath("istat"); }
 // An analysis reports no errors, whatever else it says.
 void expectNoErrorLines(const Analysis& analysis) {
   ASSERT_TRUE(resources().load());
-  const std::string errorPrefix = resourceText(OperationReport::kErrorPrefixText);
+  const std::string errorPrefix = resourceText(TextId::ErrorPrefix);
   ASSERT_FALSE(errorPrefix.empty());
   for (const auto& line : analysis.report) EXPECT_NE(line.rfind(errorPrefix, 0), 0u) << line;
 }

@@ -10,6 +10,7 @@
 
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "platform/ErrorMapping.h"
 
 namespace bravik {
@@ -31,8 +32,8 @@ class OperationReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(resources().load());
-    errorPrefix = resourceText(OperationReport::kErrorPrefixText);
-    warningPrefix = resourceText(OperationReport::kWarningPrefixText);
+    errorPrefix = resourceText(TextId::ErrorPrefix);
+    warningPrefix = resourceText(TextId::WarningPrefix);
     ASSERT_FALSE(errorPrefix.empty());
     ASSERT_FALSE(warningPrefix.empty());
     setPrompter(&recorder);

@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 
 #include "base/HeadlessPrompter.h"
 #include "base/RefCounted.h"
 #include "services/ResourceLibrary.h"
 #include "services/ShowResultCode.h"
+#include "tests/support/Fixtures.h"
 
 namespace bravik {
 namespace {
@@ -30,6 +35,24 @@ TEST(ShowResultCode, OwnCodesShowTheirNumberAndSystemErrorsTheirText) {
   std::fclose(out);
   EXPECT_EQ(std::string(text, size), "Bravik: Bravik: code=85670d04\n");
   std::free(text);
+}
+
+// Every result code is declared in base/ResultCode.h, read here from the header itself, and no
+// value has two names.
+TEST(ResultCode, EveryValueHasOneName) {
+  std::ifstream in(test::dataDir() / "../../base/ResultCode.h");
+  std::stringstream header;
+  header << in.rdbuf();
+  const std::string text = header.str();
+  const std::regex declaration(R"(constexpr ResultCode (\w+) = (0x[0-9A-Fa-f]+|\d+);)");
+  std::map<std::uint32_t, std::string> names;
+  for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
+    const auto value = static_cast<std::uint32_t>(std::stoul((*it)[2], nullptr, 0));
+    const auto [known, added] = names.emplace(value, (*it)[1]);
+    EXPECT_TRUE(added) << (*it)[1] << " has the value of " << known->second;
+  }
+  EXPECT_EQ(names[rc::PositionNotReached], "PositionNotReached") << "the header was not read";
+  EXPECT_EQ(names[kWrongStateKind], "kWrongStateKind") << "the header was not read";
 }
 
 TEST(RefCounted, StartsAtOneAndDestroysItselfOnTheLastRelease) {

@@ -83,12 +83,12 @@ TEST_F(RegistryKeyTest, ValuesOfAnImpossibleSizeAndMissingValuesLeaveTheTargetUn
             rc::Ok);
   std::uint32_t d = 99;
   std::uint64_t q = 99;
-  EXPECT_EQ(key.readDword("short", d), platform::kRegInvalidData);
-  EXPECT_EQ(key.readQword("long", q), platform::kRegInvalidData);
-  EXPECT_EQ(key.readDword("missing", d), platform::kRegFileNotFound);
+  EXPECT_EQ(key.readDword("short", d), kRegInvalidData);
+  EXPECT_EQ(key.readQword("long", q), kRegInvalidData);
+  EXPECT_EQ(key.readDword("missing", d), kRegFileNotFound);
   EXPECT_EQ(d, 99u);
   EXPECT_EQ(q, 99u);
-  EXPECT_EQ(key.deleteValue("missing"), platform::kRegFileNotFound);
+  EXPECT_EQ(key.deleteValue("missing"), kRegFileNotFound);
 }
 
 TEST_F(RegistryKeyTest, FixedBufferReadCopiesWhatFitsAndReportsTheStoredSize) {
@@ -134,7 +134,7 @@ TEST_F(RegistryKeyTest, OpeningCreatesKeysAndDeleteSubkeyTreeRemovesThem) {
       std::string::npos);
   EXPECT_EQ(key.deleteSubkeyTree("Nested"), rc::Ok);
   EXPECT_EQ(sandbox.fileText().find("Nested"), std::string::npos);
-  EXPECT_EQ(key.deleteSubkeyTree("Nested"), platform::kRegFileNotFound);
+  EXPECT_EQ(key.deleteSubkeyTree("Nested"), kRegFileNotFound);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(SettingsObjectTest, DwordArrayWritesFourBytesEachAndAnEmptyListDeletesThe
   EXPECT_EQ(types.save(key), rc::Ok);
   EXPECT_FALSE(hasValue("NotSelFileTypes"));
   EXPECT_EQ(types.save(key), rc::Ok);  // already absent
-  EXPECT_EQ(loaded.load(key), platform::kRegFileNotFound);
+  EXPECT_EQ(loaded.load(key), kRegFileNotFound);
   EXPECT_TRUE(loaded.values().empty());
 }
 

@@ -96,8 +96,8 @@ TEST_F(SettingsStoreTest, AnEmptyBranchLeavesEveryDefaultAndCreatesTheSectionKey
   SettingsStore settings;
   GuiStateStore gui;
   bind(settings, gui);
-  EXPECT_EQ(settings.loadAll(), platform::kRegFileNotFound);
-  EXPECT_EQ(gui.loadAll(), platform::kRegFileNotFound);
+  EXPECT_EQ(settings.loadAll(), kRegFileNotFound);
+  EXPECT_EQ(gui.loadAll(), kRegFileNotFound);
   for (const test::SettingsRow& row : test::settingsRows()) {
     SCOPED_TRACE(row.label);
     row.check(settings, gui, false);

@@ -139,7 +139,7 @@ TEST_P(FatFixture, StateRoundTrip) {
   wrong = saved;
   wrong[4] = 2;  // the state of another file system
   ArchiveReader badKind(wrong.data(), wrong.size());
-  EXPECT_EQ(other.analyser()->loadState(badKind, other.context), kFatWrongStateKind);
+  EXPECT_EQ(other.analyser()->loadState(badKind, other.context), kWrongStateKind);
   ArchiveReader cut(saved.data(), saved.size() - 1);
   EXPECT_NE(other.analyser()->loadState(cut, other.context), rc::Ok);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
@@ -219,13 +220,13 @@ TEST(NtfsWalk, AnMftWhoseRunsLoopEndsWithinTheVolume) {
   test::AnalysedTree a;
   EXPECT_EQ(v->analyser->analyse(a.context), kMftUnreadable) << "the walk reads past the runs and stops";
   EXPECT_EQ(a.report.problemCount(), 2) << "the record error and the missing signature library: " << a.report.text();
-  EXPECT_NE(a.report.text().find(resourceText(OperationReport::kErrorPrefixText)), std::string::npos)
+  EXPECT_NE(a.report.text().find(resourceText(TextId::ErrorPrefix)), std::string::npos)
       << "an error on a volume";
   auto onDisk = test::openVolume(volume.bytes(), SourceKind::Partition);
   ASSERT_TRUE(onDisk);
   test::AnalysedTree b;
   onDisk->analyser->analyse(b.context);
-  EXPECT_NE(b.report.text().find(resourceText(OperationReport::kWarningPrefixText)), std::string::npos)
+  EXPECT_NE(b.report.text().find(resourceText(TextId::WarningPrefix)), std::string::npos)
       << "a warning on a partition found on a disk, whose end may be guessed";
   EXPECT_EQ(v->analyser->recordsProcessed(), 256u);
   Ref<FolderItem> root = a.folders.find(5);

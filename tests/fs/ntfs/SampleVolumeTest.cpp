@@ -12,6 +12,7 @@
 #include "base/HeadlessTreeWindow.h"
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "fs/TreeLock.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "partitions/PartitionInfo.h"
@@ -136,8 +137,8 @@ TEST_P(SampleVolumes, ListAndRecoverWhatTheSleuthKitDoes) {
   auto a = analyse(*partition);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->result, rc::Ok);
-  const std::string error = resourceText(OperationReport::kErrorPrefixText);
-  const std::string warning = resourceText(OperationReport::kWarningPrefixText);
+  const std::string error = resourceText(TextId::ErrorPrefix);
+  const std::string warning = resourceText(TextId::WarningPrefix);
   for (const std::string& line : a->report.lines()) {
     EXPECT_NE(line.rfind(error, 0), 0u) << line;
     if (line.rfind(warning, 0) == 0) {

@@ -1,0 +1,188 @@
+#pragma once
+// The numbers of the texts the program takes from the resource library (resourceText(id)), named
+// after what the text says. Texts with printf-style conversions say what the caller passes in
+// their comment; the English texts are in langpack/Strings.cpp. Menu and toolbar commands whose
+// text has the command's own number use the command id instead.
+#include <cstdint>
+
+namespace bravik::TextId {
+
+// Message boxes and the operation report.
+inline constexpr std::uint32_t ProgramName = 61217;    // "Bravik", also the caption of message boxes
+inline constexpr std::uint32_t ErrorPrefix = 61246;    // before an error line of a report
+inline constexpr std::uint32_t WarningPrefix = 61247;  // before a warning line of a report
+
+// Recovery: existing files, output folder, name repair, written files.
+inline constexpr std::uint32_t FileExists = 61204;              // the path
+inline constexpr std::uint32_t OutputOnSourceDevice = 61205;
+inline constexpr std::uint32_t EnterNewName = 61206;
+inline constexpr std::uint32_t NameStillInvalid = 61207;
+inline constexpr std::uint32_t OutputFolderMissing = 61215;     // asks whether to create it
+inline constexpr std::uint32_t FileNotRecovered = 61216;        // the file name
+inline constexpr std::uint32_t EnterReplacementChar = 61231;
+inline constexpr std::uint32_t StreamNotWritten = 61232;        // a named data stream
+inline constexpr std::uint32_t RecoveryFinished = 61256;
+inline constexpr std::uint32_t Recovering = 61262;              // the file name
+inline constexpr std::uint32_t ChooseOutputFolder = 61264;
+inline constexpr std::uint32_t FolderNotCreated = 61268;        // the path
+inline constexpr std::uint32_t NoFreeCopyName = 61323;          // the path
+inline constexpr std::uint32_t FileNotCreated = 61325;          // the path
+inline constexpr std::uint32_t FileNotWritten = 61326;          // the path
+inline constexpr std::uint32_t PathTooLong = 61334;             // the path
+inline constexpr std::uint32_t NameShortened = 61335;           // the name, the shortened name
+inline constexpr std::uint32_t NoNamedStreams = 61349;          // the output cannot store streams
+inline constexpr std::uint32_t DefaultOutputFolder = 61315;     // "~/Bravik Recovered"
+
+// Main window, tips, about, support.
+inline constexpr std::uint32_t WebAddress = 61208;
+inline constexpr std::uint32_t NoTips = 61209;
+inline constexpr std::uint32_t TipsUnreadable = 61210;
+inline constexpr std::uint32_t CannotCloseWhileBusy = 61234;
+inline constexpr std::uint32_t Options = 61263;                 // the options dialog's caption
+inline constexpr std::uint32_t AboutProgram = 61313;            // followed by the build date
+inline constexpr std::uint32_t SupportMailSubject = 61320;
+inline constexpr std::uint32_t SearchMoreLostFiles = 61292;     // hint panel link: deep analysis
+inline constexpr std::uint32_t ShowFilesFoundByType = 61294;    // hint panel link
+inline constexpr std::uint32_t HintBalloon = 61373;             // "Not everything found? ..."
+inline constexpr std::uint32_t DontShowAgain = 61652;
+inline constexpr std::uint32_t Close = 61653;
+inline constexpr std::uint32_t MenuFile = 61700;
+inline constexpr std::uint32_t MenuActions = 61701;
+inline constexpr std::uint32_t MenuView = 61702;
+inline constexpr std::uint32_t MenuHelp = 61703;
+
+// Toolbar buttons.
+inline constexpr std::uint32_t Analyse = 61248;
+inline constexpr std::uint32_t Stop = 61249;
+inline constexpr std::uint32_t DeepAnalysis = 61250;
+inline constexpr std::uint32_t Recover = 61251;                 // also the recover dialog's button
+inline constexpr std::uint32_t Filter = 61252;
+inline constexpr std::uint32_t Search = 61253;
+inline constexpr std::uint32_t Help = 61254;
+inline constexpr std::uint32_t SelectDrive = 61351;             // also the drive dialog's title
+inline constexpr std::uint32_t Preview = 61362;
+
+// File list: recovery chances (good, average, poor in a row) and column headers; type names.
+inline constexpr std::uint32_t ChanceGood = 61237;
+inline constexpr std::uint32_t ChanceAverage = 61238;
+inline constexpr std::uint32_t ChancePoor = 61239;
+inline constexpr std::uint32_t ColumnName = 61240;
+inline constexpr std::uint32_t ColumnSize = 61241;
+inline constexpr std::uint32_t ColumnRecoveryChance = 61242;
+inline constexpr std::uint32_t ColumnModified = 61243;
+inline constexpr std::uint32_t ColumnCreated = 61244;
+inline constexpr std::uint32_t ColumnType = 61282;
+inline constexpr std::uint32_t Folder = 61283;
+inline constexpr std::uint32_t File = 61284;
+
+// Drives, disks, images and partitions.
+inline constexpr std::uint32_t AccessDenied = 61214;            // run with root rights
+inline constexpr std::uint32_t RestartAsRoot = 61375;           // access denied: restart as root?
+inline constexpr std::uint32_t FileSystemNotSupported = 61218;
+inline constexpr std::uint32_t DiskImageNotOpened = 61220;
+inline constexpr std::uint32_t DiskImageFilter = 61257;         // file-dialog filter
+inline constexpr std::uint32_t OpenDiskImage = 61258;           // file-dialog title
+inline constexpr std::uint32_t LogicalDrives = 61265;           // device tree group
+inline constexpr std::uint32_t DiskImageGroup = 61266;          // device tree group "Disk Image"
+inline constexpr std::uint32_t PartitionsFoundOn = 61267;       // the disk's name
+inline constexpr std::uint32_t PartitionsOn = 61366;            // the disk's name
+inline constexpr std::uint32_t PartitionName = 61314;           // file system, start, end, length
+inline constexpr std::uint32_t DiskName = 61327;                // the disk number
+inline constexpr std::uint32_t UnknownFileSystem = 61347;
+inline constexpr std::uint32_t NoLabel = 61348;
+inline constexpr std::uint32_t NoDriveSelected = 61352;
+inline constexpr std::uint32_t VolumeName = 61359;              // label, letter, file system, size
+inline constexpr std::uint32_t MountedReadWrite = 61374;        // letter, device, mount point
+
+// Analysis: status, start failures, session prompt, special folders.
+inline constexpr std::uint32_t AnalysingDrive = 61225;
+inline constexpr std::uint32_t DeepAnalysing = 61286;
+inline constexpr std::uint32_t AnalysingCount = 61312;          // entries so far
+inline constexpr std::uint32_t AnalysingMft = 61270;
+inline constexpr std::uint32_t AnalysisFinished = 61271;
+inline constexpr std::uint32_t AnalysisNotStarted = 61316;
+inline constexpr std::uint32_t DeepAnalysisNotStarted = 61317;
+inline constexpr std::uint32_t SaveSessionQuestion = 61311;     // the volume's name
+inline constexpr std::uint32_t NoSignatureLibrary = 61276;
+inline constexpr std::uint32_t Metafiles = 61296;
+inline constexpr std::uint32_t RecycleBin = 61367;
+
+// File-system readers: boot sectors, geometry, clusters, NTFS records and data.
+inline constexpr std::uint32_t FatBootUnreadable = 61328;       // error code
+inline constexpr std::uint32_t NtfsBootUnreadable = 61336;      // error code
+inline constexpr std::uint32_t BadSectorSize = 61329;           // the value found
+inline constexpr std::uint32_t BadClusterSize = 61330;          // the value found
+inline constexpr std::uint32_t VolumeSize = 61338;              // sector count
+inline constexpr std::uint32_t ClusterSize = 61339;             // bytes per cluster
+inline constexpr std::uint32_t ClusterNumber = 61331;           // "Cluster: %llu"
+inline constexpr std::uint32_t ReadError = 61332;               // error code
+inline constexpr std::uint32_t CompressedReadError = 61333;     // error code
+inline constexpr std::uint32_t BadSectorsInCluster = 61269;     // the cluster
+inline constexpr std::uint32_t BeyondVolume = 61235;
+inline constexpr std::uint32_t MftSizeUnknown = 61337;
+inline constexpr std::uint32_t DecompressError = 61343;         // error code
+inline constexpr std::uint32_t RecordReadError = 61344;         // error code, $MFT offset
+inline constexpr std::uint32_t MftWalkStuck = 61345;            // error code, $MFT offset
+inline constexpr std::uint32_t StreamMissing = 61346;
+
+// Windowed program: about dialog title; the file list's "log file info" and its save dialog.
+inline constexpr std::uint32_t AboutTitle = 61710;
+inline constexpr std::uint32_t LogFileInfo = 61711;
+inline constexpr std::uint32_t SaveLogTo = 61712;
+inline constexpr std::uint32_t LogFileFilter = 61713;
+
+// File-exists prompt buttons.
+inline constexpr std::uint32_t Overwrite = 61714;
+inline constexpr std::uint32_t Skip = 61715;
+inline constexpr std::uint32_t OverwriteAll = 61716;
+inline constexpr std::uint32_t SkipAll = 61717;
+inline constexpr std::uint32_t RenameAll = 61718;
+
+// Drive dialog: link and button.
+inline constexpr std::uint32_t OpenDiskImageLink = 61719;
+inline constexpr std::uint32_t Refresh = 61720;
+
+// Name repair dialog: check box, buttons, field labels.
+inline constexpr std::uint32_t ReplaceInLaterNames = 61721;
+inline constexpr std::uint32_t SkipName = 61722;
+inline constexpr std::uint32_t StopRecovery = 61723;
+inline constexpr std::uint32_t NameAsFound = 61724;
+inline constexpr std::uint32_t NewName = 61725;
+
+// Options dialog: check boxes and page title.
+inline constexpr std::uint32_t WarnMountedReadWrite = 61726;
+inline constexpr std::uint32_t ShowRecoveryChance = 61727;
+inline constexpr std::uint32_t OfferSaveSession = 61728;
+inline constexpr std::uint32_t FasterDeepAnalysis = 61729;
+inline constexpr std::uint32_t PreviewUnknownAsText = 61730;
+inline constexpr std::uint32_t AskBeforeOfficePreview = 61731;
+inline constexpr std::uint32_t SettingsPage = 61732;
+
+// Recover dialog: check boxes and folder button.
+inline constexpr std::uint32_t RecoverDeletedOnly = 61733;
+inline constexpr std::uint32_t RestoreFolderStructure = 61734;
+inline constexpr std::uint32_t RecoverStreams = 61735;
+inline constexpr std::uint32_t Browse = 61736;
+
+// Report dialog button; splash screen line.
+inline constexpr std::uint32_t CopyText = 61737;
+inline constexpr std::uint32_t ProgramSummary = 61738;
+
+// Tips dialog.
+inline constexpr std::uint32_t TipOfTheDay = 61739;
+inline constexpr std::uint32_t DidYouKnow = 61740;
+inline constexpr std::uint32_t ShowTipsAtStartup = 61741;
+inline constexpr std::uint32_t NextTip = 61742;
+
+// Volume header bar: button tips, drive menu, property labels.
+inline constexpr std::uint32_t Properties = 61743;
+inline constexpr std::uint32_t DriveCommands = 61744;
+inline constexpr std::uint32_t CreateDiskImage = 61745;
+inline constexpr std::uint32_t SectorViewer = 61746;
+inline constexpr std::uint32_t PropertyName = 61747;
+inline constexpr std::uint32_t PropertyTotalSize = 61748;
+inline constexpr std::uint32_t PropertySectorSize = 61749;
+inline constexpr std::uint32_t PropertyClusterSize = 61750;
+inline constexpr std::uint32_t PropertyFileSystem = 61751;
+
+}  // namespace bravik::TextId
