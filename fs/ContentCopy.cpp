@@ -7,7 +7,6 @@
 #include "fs/RecoveryControl.h"
 #include "platform/WriteOnlyFile.h"
 #include "services/TextIds.h"
-#include "services/TextIds.h"
 
 namespace bravik {
 

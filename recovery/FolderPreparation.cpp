@@ -3,7 +3,6 @@
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
-#include "services/TextIds.h"
 #include "platform/ErrorMapping.h"
 #include "platform/Folders.h"
 #include "recovery/RecoveryJob.h"

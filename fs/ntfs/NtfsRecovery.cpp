@@ -14,7 +14,6 @@
 #include "platform/EncryptedFileApi.h"
 #include "platform/WriteOnlyFile.h"
 #include "services/TextIds.h"
-#include "services/TextIds.h"
 
 namespace bravik {
 

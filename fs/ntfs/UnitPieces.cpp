@@ -4,7 +4,6 @@
 
 #include "services/OperationReport.h"
 #include "services/TextIds.h"
-#include "services/TextIds.h"
 
 namespace bravik::ntfs {
 
