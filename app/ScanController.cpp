@@ -23,7 +23,6 @@ ScanController::~ScanController() { shutdown(); }
 void ScanController::shutdown() {
   stopWorker();
   waitUntil([this] { return liveThreads_ == 0; });
-}
   joinEndedWorkers();
   if (!recoveries_.idle()) {
     recoveryStop_ = true;
@@ -46,6 +45,7 @@ bool ScanController::startRecovery(std::unique_ptr<RecoveryJob> job) {
   if (recoveryRunning_) return false;
   recoveryStop_ = false;
   return recoveries_.start(std::move(job));
+}
 
 bool ScanController::workerRunning() const {
   std::lock_guard<std::mutex> hold(workerLock_);
@@ -123,8 +123,8 @@ bool ScanController::onAnalysisDone(bool deep) {
 }
 
 bool ScanController::startWorker(bool deep) {
-  {
   joinEndedWorkers();
+  {
     std::lock_guard<std::mutex> hold(workerLock_);
     if (workerRunning_) return false;
     workerRunning_ = true;

@@ -4,7 +4,6 @@
 #include "base/TextFormat.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/FsAnalyzer.h"
-#include "fs/fat/FatAnalyzer.h"
 
 namespace bravik {
 
@@ -17,8 +16,7 @@ constexpr const char* kUnknownValue = "??";
 VolumeFacts volumeFacts(FsAnalyzer& analyser) {
   VolumeFacts facts;
   facts.kind = analyser.kind();
-  if (const auto* fat = dynamic_cast<const FatAnalyzer*>(&analyser))
-    facts.variant = static_cast<std::int32_t>(fat->geometry().fatBits);
+  facts.variant = analyser.variant();
   facts.totalSectors = analyser.totalSectors();
   facts.bytesPerSector = analyser.bytesPerSector();
   facts.bytesPerCluster = analyser.bytesPerCluster();

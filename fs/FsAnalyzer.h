@@ -70,6 +70,10 @@ class FsAnalyzer {
   // 17. Recycle-bin folders under `folderId`; the base finds none.
   virtual ResultCode scanRecycleBins(AnalysisContext& context, std::uint32_t folderId);
 
+  // The variant of the file system, for the volume's properties: the FAT width (12, 16, 32) for
+  // FAT, the HFS variant (2: HFS+) for HFS; 0 when the file system has none or it is unknown.
+  virtual std::int32_t variant() const { return 0; }
+
   // The user's choices for what an analysis does; the front end sets them once the analyser
   // exists, before it is used. Analysers read them through options().
   void setOptions(const AnalysisOptions& options) { options_ = options; }

@@ -224,11 +224,13 @@ const StringEntry kStrings[] = {
     {61328, "The FAT boot sector cannot be read (error 0x%08X)."},
     {61329, "The boot sector gives an invalid sector size: %u bytes."},
     {61330, "The boot sector gives an invalid cluster size: %u sectors."},
-    // Cluster reads (cluster number; error code); path length limit (the path)
+    // Cluster reads (cluster number; error code); path length limit (the path); a name cut to
+    // the output's limit (the name found, the name written)
     {61331, "Cluster: %llu"},
     {61332, "Read error 0x%08X."},
     {61333, "Read error 0x%08X in compressed data."},
     {61334, "The output path is too long: %s"},
+    {61335, "The name %s is too long for the output folder and was written as %s."},
     // NTFS: boot sector (error code), $MFT size, volume lines (sector count; bytes per cluster)
     {61336, "The NTFS boot sector cannot be read (error 0x%08X)."},
     {61337, "The size of the master file table ($MFT) cannot be determined."},

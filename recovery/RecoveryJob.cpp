@@ -1,5 +1,7 @@
 #include "recovery/RecoveryJob.h"
 
+#include <optional>
+
 #include "fs/FolderItem.h"
 #include "platform/Folders.h"
 #include "recovery/FolderPreparation.h"
@@ -51,15 +53,16 @@ bool RecoveryJob::applyDeletedOnlyRule(bool sourceIsPartition) {
   } else {
     Ref<FolderItem> folder =
         shared_.folders->find(static_cast<std::uint32_t>(shared_.tree->itemParam(currentFolder_)));
-    SharedTreeLock guard(*shared_.treeLock);
-    for (const RecoveryListEntry& entry : listEntries_) {
-      if (entry.folderItem != 0) {
-        liveEntry = liveEntry || folderIsLive(entry.folderItem);
-      } else {
+    {
+      SharedTreeLock guard(*shared_.treeLock);
+      for (const RecoveryListEntry& entry : listEntries_) {
+        if (entry.folderItem != 0) continue;
         const FileItem* file = folder ? folder->findFile(entry.fileId) : nullptr;
         liveEntry = liveEntry || !file || !file->deleted;
       }
     }
+    for (const RecoveryListEntry& entry : listEntries_)
+      if (entry.folderItem != 0) liveEntry = liveEntry || folderIsLive(entry.folderItem);
   }
   if (sourceIsPartition || liveEntry || filter_.showsExistingOnly()) options_.allFiles = true;
   return options_.allFiles;
@@ -74,25 +77,30 @@ bool RecoveryJob::stopRequested() const {
 }
 
 RecoveryJob::Repair RecoveryJob::repairName(std::string& name) {
-  if (!needsRepair(name)) return Repair::Use;
+  if (!needsRepair(name) && name.size() <= limits_.longestName) return Repair::Use;
+  const std::string found = name;
   if (options_.replacement != '?') {
     name = repairedName(name, options_.replacement);
-    return Repair::Use;
+  } else {
+    NameRepair answer;
+    const NameRepairAnswer choice = prompter().repairName(name, answer);
+    options_.replacement = answer.replaceAll ? answer.replacement : '?';
+    switch (choice) {
+      case NameRepairAnswer::Skip:
+        return Repair::Skip;
+      case NameRepairAnswer::Stop:
+        return Repair::Stop;
+      case NameRepairAnswer::Use:
+        break;
+    }
+    // A prompt that hands back an unwritable name still gets a safe one.
+    name = isValidNewName(answer.newName) ? answer.newName : repairedName(answer.newName, '_');
+    if (name.empty()) return Repair::Skip;
   }
-  NameRepair answer;
-  const NameRepairAnswer choice = prompter().repairName(name, answer);
-  options_.replacement = answer.replaceAll ? answer.replacement : '?';
-  switch (choice) {
-    case NameRepairAnswer::Skip:
-      return Repair::Skip;
-    case NameRepairAnswer::Stop:
-      return Repair::Stop;
-    case NameRepairAnswer::Use:
-      break;
+  if (name.size() > limits_.longestName) {
+    name = shortenedName(name, limits_.longestName);
+    report_.addResourceLine(ReportLineKind::Warning, TextId::NameShortened, {found, name});
   }
-  // A prompt that hands back an unwritable name still gets a safe one.
-  name = isValidNewName(answer.newName) ? answer.newName : repairedName(answer.newName, '_');
-  if (name.empty()) return Repair::Skip;
   return Repair::Use;
 }
 
@@ -140,11 +148,11 @@ bool RecoveryJob::prepareBase() {
   // The user's own folder may be anywhere; absolutePath left no "." or ".." in it.
   basePath_ = "/";
   bool skipped = false, stop = false;
-  if (!prepareFolder(*this, path, kRecoveryNameBuffer, skipped, stop, nullptr) || skipped)
-    return false;
+  if (!prepareFolder(*this, path, skipped, stop, nullptr) || skipped) return false;
   if (stop) setStopped();
   if (path.back() != '/') path += '/';
   basePath_ = path;
+  limits_ = platform::pathLimits(basePath_);
   return !stop;
 }
 
@@ -154,20 +162,21 @@ void RecoveryJob::writeListFile(const RecoveryListEntry& entry) {
   Ref<FolderItem> folder =
       shared_.folders->find(static_cast<std::uint32_t>(shared_.tree->itemParam(currentFolder_)));
   if (!folder) return;
-  bool written = false;
+  // A copy: the tree lock is let go before anything is prompted, written or sent.
+  std::optional<FileItem> file;
   {
     SharedTreeLock guard(*shared_.treeLock);
-    FileItem* file = folder->findFile(entry.fileId);
-    if (!file || file->name != entry.fileName) return;
-    bool skipped = false, stop = false;
-    if (!prepareFolder(*this, path, kRecoveryNameBuffer, skipped, stop, &report_)) {
-      written = false;
-    } else {
-      if (stop) setStopped();
-      if (skipped || stop) return;
-      if (path.back() != '/') path += '/';
-      written = writeFileEntry(*this, *file, path);
-    }
+    const FileItem* found = folder->findFile(entry.fileId);
+    if (found && found->name == entry.fileName) file = *found;
+  }
+  if (!file) return;
+  bool written = false;
+  bool skipped = false, stop = false;
+  if (prepareFolder(*this, path, skipped, stop, &report_)) {
+    if (stop) setStopped();
+    if (skipped || stop) return;
+    if (path.back() != '/') path += '/';
+    written = writeFileEntry(*this, *file, path);
   }
   if (!written) {
     ++failures_;
@@ -189,7 +198,6 @@ void RecoveryJob::writeList() {
 }
 
 void RecoveryJob::writeTree() {
-  if (basePath_.size() > kMaxOutputPath) return;
   for (TreeItem item : treeItems_) {
     if (stopRequested()) break;
     std::string path = basePath_;
@@ -198,9 +206,8 @@ void RecoveryJob::writeTree() {
         if (stopRequested()) break;
         continue;
       }
-      if (path.size() > kMaxOutputPath) continue;
       bool skipped = false, stop = false;
-      if (!prepareFolder(*this, path, kRecoveryNameBuffer, skipped, stop, &report_) || skipped)
+      if (!prepareFolder(*this, path, skipped, stop, &report_) || skipped)
         continue;
       if (stop) {
         setStopped();

@@ -6,7 +6,8 @@
 //
 // Output paths use "/" and end in "/" for folders. Every name taken from the volume is repaired
 // before it becomes part of a path (see NameRules.h), and nothing is created outside the output
-// folder.
+// folder. Names and paths follow the limits of the output folder's file system: a name longer
+// than it allows is shortened through the name repair, and the report says so.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,13 +24,11 @@
 #include "fs/FsAnalyzer.h"
 #include "fs/RecoveryControl.h"
 #include "fs/TreeLock.h"
+#include "platform/PathLimits.h"
 #include "recovery/NameConflictPolicy.h"
 #include "recovery/RecoveryFilter.h"
 
 namespace bravik {
-
-// The longest output path, in bytes.
-inline constexpr std::size_t kMaxOutputPath = 259;
 
 // The main window's objects a job uses.
 struct RecoveryShared {
@@ -91,7 +90,7 @@ class RecoveryJob {
   void setStopped() { stopped_ = true; }
   enum class Repair { Use, Skip, Stop };
   // Makes `name` writable: unchanged when it needs no repair, else replaced with the job's
-  // character or through the name-repair prompt.
+  // character or through the name-repair prompt; then cut to the output's longest name.
   Repair repairName(std::string& name);
   // repairName for a name about to be written: true to go on with the repaired name; false
   // when the entry is skipped, or when the user stopped the job (which is then recorded).
@@ -109,6 +108,8 @@ class RecoveryJob {
   RecoveryControl& control() { return control_; }
   FsAnalyzer* analyser() const { return analyser_.get(); }
   const std::string& basePath() const { return basePath_; }
+  // The limits of the output folder's file system (defaults until the output folder exists).
+  const platform::PathLimits& outputLimits() const { return limits_; }
 
  private:
   // The path of `item` below the tree root: the texts from the top down, each repaired and
@@ -129,6 +130,7 @@ class RecoveryJob {
   RecoveryControl control_;
   std::unique_ptr<FsAnalyzer> analyser_;
   std::string basePath_;  // absolute, ends in "/"
+  platform::PathLimits limits_;
   TreeItem currentFolder_ = 0;
   std::vector<RecoveryListEntry> listEntries_;
   std::vector<TreeItem> treeItems_;

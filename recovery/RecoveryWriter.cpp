@@ -1,5 +1,9 @@
 #include "recovery/RecoveryWriter.h"
 
+#include <algorithm>
+#include <deque>
+#include <vector>
+
 #include "platform/FileTimes.h"
 #include "recovery/FolderPreparation.h"
 #include "recovery/RecoveryJob.h"
@@ -8,13 +12,33 @@
 namespace bravik {
 
 namespace {
-// Folder paths prepared for a folder's files may hold this many bytes less one.
-constexpr std::size_t kFolderBuffer = 4096;
 // Tree levels walked below one selected item; deeper folders are not written.
 constexpr int kMaxTreeDepth = 256;
 
 bool isDeletedFolderImage(int image) {
   return image == ImageDeletedFolder || image == ImageFoundByType || image == ImageRecycleBin;
+}
+
+// Files of a folder copied out of the tree at a time.
+constexpr std::size_t kFileBatch = 1024;
+
+// Copies the files of `folder` that the job takes, from index `next` on, at most kFileBatch of
+// them looked at and none from `end` on, and moves `next` past them. The copies are taken under
+// the shared tree lock, so that nothing which writes, prompts or sends holds it.
+std::vector<FileItem> takeFiles(RecoveryJob& job, const FolderItem& folder, std::size_t& next,
+                                std::size_t end) {
+  std::vector<FileItem> taken;
+  SharedTreeLock guard(*job.shared().treeLock);
+  const std::deque<FileItem>& files = folder.files();
+  const std::size_t stop = std::min({end, files.size(), next + kFileBatch});
+  // A folder with fewer files than when the job came to it has no more to give.
+  if (stop <= next) next = end;
+  for (; next < stop; ++next) {
+    const FileItem& file = files[next];
+    if ((job.options().allFiles || file.deleted) && job.filter().accepts(file))
+      taken.push_back(file);
+  }
+  return taken;
 }
 
 bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPath, int depth);
@@ -24,7 +48,7 @@ bool writeFileEntry(RecoveryJob& job, const FileItem& file, const std::string& f
   if (file.name.empty()) return false;
   std::string name = file.name;
   if (!job.nameToWrite(name)) return true;
-  if (folderPath.size() + name.size() > kMaxOutputPath) {
+  if (folderPath.size() + name.size() > job.outputLimits().longestPath) {
     job.report().addResourceLine(ReportLineKind::Error, TextId::PathTooLong, {folderPath + name});
     return false;
   }
@@ -52,23 +76,29 @@ bool writeFileEntry(RecoveryJob& job, const FileItem& file, const std::string& f
 }
 
 bool writeFolderFiles(RecoveryJob& job, const FolderItem& folder, const std::string& folderPath) {
-  SharedTreeLock guard(*job.shared().treeLock);
+  std::size_t end = 0;
+  {
+    SharedTreeLock guard(*job.shared().treeLock);
+    end = folder.files().size();
+  }
   bool prepared = false;
   std::string path = folderPath;
-  for (const FileItem& file : folder.files()) {
-    if (job.stopRequested()) return true;
-    if (!(job.options().allFiles || file.deleted) || !job.filter().accepts(file)) continue;
-    if (!prepared) {
-      bool skipped = false, stop = false;
-      if (!prepareFolder(job, path, kFolderBuffer, skipped, stop, &job.report())) return false;
-      if (stop) job.setStopped();
-      if (skipped || stop) return true;
-      if (!path.empty() && path.back() != '/') path += '/';
-      prepared = true;
-    }
-    if (!writeFileEntry(job, file, path)) {
-      job.countFailure();
-      job.report().addResourceLine(ReportLineKind::Error, TextId::FileNotRecovered, {file.name});
+  // Each pass moves `next` on by at least one file.
+  for (std::size_t next = 0; next < end;) {
+    for (const FileItem& file : takeFiles(job, folder, next, end)) {
+      if (job.stopRequested()) return true;
+      if (!prepared) {
+        bool skipped = false, stop = false;
+        if (!prepareFolder(job, path, skipped, stop, &job.report())) return false;
+        if (stop) job.setStopped();
+        if (skipped || stop) return true;
+        if (!path.empty() && path.back() != '/') path += '/';
+        prepared = true;
+      }
+      if (!writeFileEntry(job, file, path)) {
+        job.countFailure();
+        job.report().addResourceLine(ReportLineKind::Error, TextId::FileNotRecovered, {file.name});
+      }
     }
   }
   return true;
@@ -84,7 +114,7 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
   const TreeWindow& tree = *job.shared().tree;
   std::string text = tree.itemText(item);
   if (text.empty() || depth > kMaxTreeDepth) return false;
-  if (parentPath.size() + text.size() > kMaxOutputPath) {
+  if (parentPath.size() + text.size() > job.outputLimits().longestPath) {
     // Nothing below the folder can be written: that counts as a failed recovery.
     job.report().addResourceLine(ReportLineKind::Error, TextId::PathTooLong, {parentPath + text});
     job.countFailure();
@@ -100,7 +130,7 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
   tree.itemImages(item, image, selectedImage);
   if (job.options().allFiles || isDeletedFolderImage(image)) {
     bool skipped = false, stop = false;
-    const bool ok = prepareFolder(job, folderPath, kFolderBuffer, skipped, stop, &job.report());
+    const bool ok = prepareFolder(job, folderPath, skipped, stop, &job.report());
     if (stop) job.setStopped();
     if (skipped || stop) return true;
     if (!ok) return false;

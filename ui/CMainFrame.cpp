@@ -250,11 +250,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   if (controller_->askSaveSession() == PromptAnswer::Cancel) {
-  controller_->shutdown();
     event->ignore();
     return;
   }
   saveWindowState();
+  controller_->shutdown();
   event->accept();
 }
 

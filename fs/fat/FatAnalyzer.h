@@ -49,6 +49,7 @@ class FatAnalyzer final : public FsAnalyzer {
   ResultCode loadState(ArchiveReader& in, AnalysisContext& context) override;
   std::uint32_t kind() const override { return 1; }
   std::uint32_t bootSectorIndex() const override { return 0; }
+  std::int32_t variant() const override { return static_cast<std::int32_t>(geometry_.fatBits); }
 
   const FatGeometry& geometry() const { return geometry_; }
   // The bUseFileType setting: whether the high-word search may run (on by default).

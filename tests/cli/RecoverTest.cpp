@@ -117,15 +117,10 @@ TEST(NtfsRecover, AllFilesComeBackWithTheirContentAndTimes) {
   ASSERT_FALSE(image.empty());
   const fs::path out = dir / "out";
   const ProcessResult recover = runCli({"recover", image.string(), "--out", out.string(), "--all"});
-  // The 30-level path is longer than an output path may be.
-  EXPECT_EQ(recover.exitCode, 1);
-  EXPECT_NE(recover.err.find("The output path is too long: " + out.string() + "/Deep/level-01/"),
-            std::string::npos);
+  // The 30-level path is longer than a Windows path may be; the output's own limit allows it.
+  EXPECT_EQ(recover.exitCode, 0) << recover.err;
+  EXPECT_EQ(recover.err.find("The output path is too long"), std::string::npos);
   for (const auto& [path, line] : manifest("ntfs-files")) {
-    if (path.rfind("Deep/", 0) == 0) {
-      EXPECT_FALSE(fs::exists(out / path));
-      continue;
-    }
     const std::string sum = fs::exists(out / path) ? md5Of(out / path) : "no file";
     expectSameContent("ntfs-files", path, sum == line.first, "md5 " + sum);
   }
