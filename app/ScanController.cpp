@@ -147,14 +147,11 @@ bool ScanController::startWorker(bool deep) {
 }
 
 AnalysisContext ScanController::contextFor(OperationReport& report) {
-  AnalysisContext context;
+  AnalysisContext context(*shared_.folders, *shared_.tree, *shared_.treeLock);
   context.cancel = &stopRequested_;
   context.status = shared_.status;
   context.progress = shared_.progress;
-  context.folders = shared_.folders;
-  context.tree = shared_.tree;
   context.currentItem = shared_.currentItem;
-  context.treeLock = shared_.treeLock;
   context.chanceAnalyser = probabilityAnalyser_.get();
   context.chanceLock = &analyserLock_;
   context.report = &report;
@@ -170,7 +167,8 @@ void ScanController::runWorker(bool deep) {
   if (!deep && shared_.folders) shared_.folders->clear();
   OperationReport report;
   ResultCode result = kNoAnalyser;
-  if (analyser_ && (!deep || analyser_->canDeepAnalyse())) {
+  const bool haveModel = shared_.folders && shared_.tree && shared_.treeLock;
+  if (analyser_ && haveModel && (!deep || analyser_->canDeepAnalyse())) {
     send(MsgBusy{true});
     AnalysisContext context = contextFor(report);
     result = deep ? analyser_->deepAnalyse(false, context) : analyser_->analyse(context);

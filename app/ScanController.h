@@ -45,6 +45,7 @@ class UiWaiter {
 struct ScanSharedObjects {
   SettingsStore* settings = nullptr;
   MainWindowSink* mainWindow = nullptr;
+  // The model an analysis fills; without all three no analysis runs.
   FolderMap* folders = nullptr;
   TreeLock* treeLock = nullptr;
   TreeWindow* tree = nullptr;
@@ -133,6 +134,7 @@ class ScanController {
   void waitUntil(const std::function<bool()>& done);
   // Joins the worker threads whose work has returned (all of them, once none is left running).
   void joinEndedWorkers();
+  // The context of one analysis; the model, tree and lock must be set (runWorker checks).
   AnalysisContext contextFor(OperationReport& report);
 
   ScanSharedObjects shared_;

@@ -64,11 +64,8 @@ void FatAnalyse(benchmark::State& state) {
     TreeLock lock(false);
     std::atomic<TreeItem> current{0};
     ScanTimer timer;
-    AnalysisContext context;
-    context.folders = &folders;
-    context.tree = &tree;
+    AnalysisContext context(folders, tree, lock);
     context.currentItem = &current;
-    context.treeLock = &lock;
     context.progress = &timer;
     analyser->analyse(context);
     scanSeconds = std::chrono::duration<double>(timer.end - timer.start).count();

@@ -3,7 +3,20 @@
 // partition check each create their own). The base reads sectors through the volume's source
 // with an optional read window and the replacement boot sector, and reads and writes the content
 // of run-list files; each file system adds the rest. The virtual operations keep the design's
-// slot order.
+// slot order (the numbers below).
+//
+// What every analyser promises, for whoever adds a file system:
+// - Threads: an instance is used by one thread at a time and is not thread-safe. The analysis
+//   runs on the scan controller's worker; chance() of the second analyser is called from the user
+//   interface thread under AnalysisContext::chanceLock. A thread that holds the tree lock never
+//   messages the main window, prompts or does file I/O (TreeLock.h): take it for the moment a
+//   folder's file list changes, not around reads.
+// - Cancel: long operations test context.cancelled() (or the RecoveryControl) between pieces of
+//   work and return soon after it is set, keeping what was found; a stop is not an error.
+// - Reports: a null report drops the lines; `quiet` means no message box, only report lines.
+//   Reads never show anything.
+// - Everything read from the volume is untrusted: offsets, counts and chains are checked and
+//   every loop is capped, so a damaged volume gives fewer results, never a crash or a hang.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,40 +43,62 @@ class FsAnalyzer {
 
   // 0. The destructor closes and releases the source.
   virtual ~FsAnalyzer();
-  // 1. Takes a reference on the opened source. Subclasses read their boot sector here.
+  // 1. Takes a reference on the opened source; subclasses read their boot sector and geometry
+  // here. False when the source is null or the volume is not of this file system (the factory
+  // then discards the analyser); unless `quiet`, the reason is also shown to the user.
   virtual bool open(const Ref<SectorSource>& source, bool quiet, OperationReport* report);
-  // 2, 3.
+  // 2. Lists what the volume's own structures hold: folders into context.folders and the tree,
+  // files into their folders under the exclusive tree lock, status and progress as it goes.
+  // rc::Ok also when stopped by the cancel request; a failure code when the volume's structures
+  // cannot be read at all (what was listed until then stays).
   virtual ResultCode analyse(AnalysisContext& context) = 0;
+  // 3. The deep analysis: lost records and, through the signature seam (SignatureSearch.h), files
+  // found by content in free space. `continuation`: the short search that follows every analysis
+  // (NTFS: records just past the $MFT) rather than the one the user asks for. Results, cancel and
+  // return codes as analyse(); without the signature library it ends with a warning line.
   virtual ResultCode deepAnalyse(bool continuation, AnalysisContext& context) = 0;
-  // 4.
+  // 4. Writes the content of the entry at `location` (`size` bytes) to a new file at
+  // `outputPath` (which the caller made safe and unique), with its named streams when
+  // `withStreams` and the file system has them. True only when the whole content was written; on
+  // a stop (job) or an error nothing is left at `outputPath` and the reason is in the report.
+  // The caller sets the file's times afterwards, and only on success.
   virtual bool recoverFile(const DataLocation& location, std::uint64_t size,
                            const std::string& outputPath, bool withStreams, RecoveryControl* job,
                            OperationReport* report) = 0;
-  // 5. Quality bits (2 to 8) that join a partition's evidence flags.
+  // 5. For the partition search, after open(): quality bits that join a partition's evidence
+  // flags (0: nothing speaks for the volume).
   virtual std::uint32_t checkVolume() = 0;
-  // 6.
+  // 6. A reader of the entry's content (`streamName` empty: the main data; else that named
+  // stream), for the preview, the recycle-bin records and `cat`. Null when the entry cannot be
+  // read; reads past `size` deliver nothing.
   virtual std::unique_ptr<FileReader> openStream(const DataLocation& location, std::uint64_t size,
                                                  const std::string& streamName,
                                                  OperationReport* report) = 0;
-  // 7.
+  // 7. The RecoveryChance of a deleted entry (RecoveryChance.h); ChanceUnknown when it cannot be
+  // computed, ChanceNone when this file system gives no estimate. Reads only; called on the
+  // second analyser of the volume under the chance lock.
   virtual std::int32_t chance(const DataLocation& location, std::uint64_t size,
                               OperationReport* report) = 0;
-  // 8.
+  // 8. The volume's size in sectors, as its boot sector or header gives it (0: unknown).
   virtual std::uint64_t totalSectors() = 0;
-  // 9. Writes `size` bytes of the sectors in `runs` to a new file at `outputPath`.
+  // 9. Writes `size` bytes of the sectors in `runs` to a new file at `outputPath`; the same
+  // promise as recoverFile().
   virtual bool writeRunListFile(const std::string& outputPath, std::uint64_t size,
                                 const RunList& runs, RecoveryControl* job, OperationReport* report);
-  // 10. Copies bytes [offset, offset + count) of the content in `runs` (cut to `size`).
+  // 10. Copies bytes [offset, offset + count) of the content in `runs` (cut to `size`); false
+  // on a read error, with `bytesRead` what arrived before it.
   virtual bool readRunList(std::uint64_t size, const RunList& runs, std::uint64_t offset,
                            std::uint32_t count, void* buffer, std::uint32_t& bytesRead);
-  // 11.
+  // 11. Whether deepAnalyse() has anything to do on this volume.
   virtual bool canDeepAnalyse() const = 0;
   // 12. Writes a hexadecimal dump of the entry's file-system record to `path`.
   virtual bool dumpRecord(const DataLocation& location, const std::string& path) = 0;
-  // 13, 14.
+  // 13, 14. The analyser's own state for a session (its own version number first); loadState
+  // re-binds it to the restored model in `context` and fails with the archive's code, or with
+  // rc::UnsupportedVersion / a wrong-kind code, leaving the analyser unusable for analysis.
   virtual ResultCode saveState(ArchiveWriter& out) = 0;
   virtual ResultCode loadState(ArchiveReader& in, AnalysisContext& context) = 0;
-  // 15.
+  // 15. The FsKind (FsFat, FsNtfs, FsHfs, FsRaw).
   virtual std::uint32_t kind() const = 0;
   // 16. The sector the source's replacement boot sector stands for: 0 (HFS family: 2).
   virtual std::uint32_t bootSectorIndex() const = 0;

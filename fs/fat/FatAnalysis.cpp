@@ -37,10 +37,10 @@ ResultCode FatAnalyzer::analyse(AnalysisContext& context) {
   const TreeContext tree = context.treeContext();
   Ref<FolderItem> root = newFolder(kRootFolderId, DataLocation(AnalyserLocation0, geometry_.rootCluster));
   entryCounter_ = kRootFolderId + 1;
-  context.folders->insert(kRootFolderId, root);
+  context.folders.insert(kRootFolderId, root);
   rootItem_ = addTopLevel(tree, *root, ".", false, kTreeLast);
   if (rootItem_ == 0) return kTreeItemFailed;
-  context.tree->select(rootItem_);
+  context.tree.select(rootItem_);
 
   FatDirectoryWalk walk(*this, geometry_, *table_, marks_, context, entryCounter_, rootItem_);
   if (geometry_.fatBits == 32)
@@ -54,7 +54,7 @@ ResultCode FatAnalyzer::analyse(AnalysisContext& context) {
   Ref<FolderItem> recycle = newFolder(kRecycleFolderId, DataLocation());
   if (addTopLevel(tree, *recycle, resourceText(TextId::RecycleBin), false, rootItem_) == 0)
     return kTreeItemFailed;
-  context.folders->insert(kRecycleFolderId, recycle);
+  context.folders.insert(kRecycleFolderId, recycle);
   const ResultCode bins = scanRecycleBins(context, kRootFolderId);
   return failed(result) ? result : bins;
 }
@@ -69,7 +69,7 @@ ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWa
   const std::uint32_t clusterBytes = bytesPerCluster();
   const std::uint32_t perChunk = std::max<std::uint32_t>(1, kScanChunkBytes / clusterBytes);
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(perChunk) * clusterBytes);
-  if (context.progress) context.progress->setRange(geometry_.clusterCount);
+  context.progress->setRange(geometry_.clusterCount);
   const std::uint32_t highest = geometry_.highestCluster();
   const TreeContext tree = context.treeContext();
   ResultCode result = rc::Ok;
@@ -78,8 +78,8 @@ ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWa
   for (; cluster <= highest; ++cluster) {
     if (context.cancelled()) break;
     if (cluster % kProgressEvery == 0) {
-      if (context.progress) context.progress->setPosition(cluster);
-      if (context.status) context.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {entryCounter_}));
+      context.progress->setPosition(cluster);
+      context.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {entryCounter_}));
     }
     const std::uint64_t sector = geometry_.sectorOf(cluster);
     if (marks_.test(static_cast<std::uint32_t>(sector))) continue;
@@ -104,12 +104,12 @@ ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWa
       result = kTreeItemFailed;
       break;
     }
-    context.folders->insert(id, lost);
+    context.folders.insert(id, lost);
     walk.expandRootOnce();
     walk.walk(cluster, true, lost);
   }
   lastScanned_ = cluster;
-  if (context.progress) context.progress->setPosition(0);
+  context.progress->setPosition(0);
   return result;
 }
 

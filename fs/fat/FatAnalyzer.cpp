@@ -150,18 +150,18 @@ ResultCode FatAnalyzer::deepAnalyse(bool, AnalysisContext& context) {
   std::uint32_t cluster = 0;
   while (typedClusters_.next(cluster)) {
     if (context.cancelled()) return rc::Ok;
-    if (context.status) context.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {entryCounter_}));
-    if (context.progress) context.progress->setPosition(cluster);
+    context.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {entryCounter_}));
+    context.progress->setPosition(cluster);
     examine(cluster);
   }
   typedClusters_.clear();
-  if (context.progress) context.progress->setRange(geometry_.clusterCount);
+  context.progress->setRange(geometry_.clusterCount);
   for (cluster = std::max<std::uint32_t>(lastScanned_, 2); cluster <= geometry_.highestCluster(); ++cluster) {
     if (context.cancelled()) break;
     if (cluster % kProgressEvery == 0 && context.progress) context.progress->setPosition(cluster);
     if (!examine(cluster)) break;
   }
-  if (context.progress) context.progress->setPosition(0);
+  context.progress->setPosition(0);
   return rc::Ok;
 }
 

@@ -38,7 +38,7 @@ FatDirectoryWalk::FatDirectoryWalk(FsAnalyzer& analyser, const FatGeometry& geom
 void FatDirectoryWalk::expandRootOnce() {
   if (rootExpanded_ || rootItem_ == 0) return;
   rootExpanded_ = true;
-  context_.tree->expand(rootItem_, true);
+  context_.tree.expand(rootItem_, true);
 }
 
 void FatDirectoryWalk::directoryEntered() {
@@ -145,7 +145,7 @@ bool FatDirectoryWalk::take(std::size_t index, const FatEntryInfo& entry) {
     folder->location = DataLocation(AnalyserLocation0, entry.firstCluster);
     folder->setTimes(entry.creation, entry.modification);
     folder->setDeleted(deleted);
-    context_.folders->insert(id, folder);
+    context_.folders.insert(id, folder);
     if (addChild(tree, *folder, entry.name, deleted, frame.folder.get()) != 0) expandRootOnce();
     if (deleted) markAncestors(tree, *frame.folder);
     if (!deleted) marks_.set(static_cast<std::uint32_t>(geometry_.sectorOf(entry.firstCluster)));
@@ -153,7 +153,7 @@ bool FatDirectoryWalk::take(std::size_t index, const FatEntryInfo& entry) {
     return true;
   }
   const std::uint32_t id = counter_++;
-  placeFile(tree, *context_.treeLock, *frame.folder, id,
+  placeFile(tree, context_.treeLock, *frame.folder, id,
             DataLocation(AnalyserLocation0, entry.firstCluster), entry.name, entry.size,
             entry.creation, entry.modification, deleted);
   if (!deleted && entry.firstCluster != 0)

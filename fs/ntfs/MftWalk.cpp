@@ -161,7 +161,7 @@ void MftWalk::placeRecord(FileRecord& record, std::uint32_t& id, std::string* na
   if (namespaceFlag != 0 && facts.parent > kLastMetafileRecord) parentId = facts.parent | (id & kIdFlags);
   if (parentId == kRootRecord) {
     if (isMetafileName(name)) parentId = kMetafilesFolderId;
-    if (name == "." && context_.folders->find(kRootRecord)) return;
+    if (name == "." && context_.folders.find(kRootRecord)) return;
   }
   if (isDir && (id & kIdFlags) != 0) {
     const std::int64_t own = record.ownRecordNumber();
@@ -175,7 +175,7 @@ void MftWalk::placeRecord(FileRecord& record, std::uint32_t& id, std::string* na
 }
 
 Ref<FolderItem> MftWalk::parentFolder(std::uint32_t parentId) {
-  FolderMap& folders = *context_.folders;
+  FolderMap& folders = context_.folders;
   Ref<FolderItem> parent = folders.find(parentId);
   if (!parent) {
     parent = makeRef<FolderItem>(parentId);
@@ -188,7 +188,7 @@ Ref<FolderItem> MftWalk::parentFolder(std::uint32_t parentId) {
 
 void MftWalk::listDirectory(const FileRecord& record, std::uint32_t id, const Facts& facts,
                             bool deleted, const Ref<FolderItem>& parent) {
-  if (Ref<FolderItem> folder = context_.folders->find(id)) {
+  if (Ref<FolderItem> folder = context_.folders.find(id)) {
     relistDirectory(*folder, facts, deleted, parent);
     return;
   }
@@ -197,7 +197,7 @@ void MftWalk::listDirectory(const FileRecord& record, std::uint32_t id, const Fa
   folder->location = record.location();
   folder->setTimes(facts.creation, facts.modification);
   folder->setDeleted(deleted);
-  context_.folders->insert(id, folder);
+  context_.folders.insert(id, folder);
   if (parent) {
     addChild(tree, *folder, facts.name, deleted, parent.get());
     if (deleted) markAncestors(tree, *parent);
@@ -217,7 +217,7 @@ void MftWalk::relistDirectory(FolderItem& folder, const Facts& facts, bool delet
       moveUnder(tree, folder, facts.name, deleted, *parent);
     else
       renameInPlace(tree, folder, facts.name, deleted);
-  } else if (!shownAs(*context_.tree, folder, facts.name, parent.get())) {
+  } else if (!shownAs(context_.tree, folder, facts.name, parent.get())) {
     if (parent) {
       addChild(tree, folder, facts.name, deleted, parent.get());
       if (deleted) markAncestors(tree, *parent);
@@ -233,9 +233,7 @@ void MftWalk::listFile(FileRecord& record, const Facts& facts, bool deleted,
   record.sizes(AttrData, nullptr, size, allocated);
   const std::uint32_t fileId = state_.nextFileId++;
   const TreeContext tree = context_.treeContext();
-  TreeLock ownLock(false);
-  TreeLock& lock = context_.treeLock ? *context_.treeLock : ownLock;
-  placeFile(tree, lock, *parent, fileId, record.location(), facts.name, size, facts.creation,
+  placeFile(tree, context_.treeLock, *parent, fileId, record.location(), facts.name, size, facts.creation,
             facts.modification, deleted);
   if (!deleted && size != 0) {
     VcnMapping mapping;
@@ -245,9 +243,9 @@ void MftWalk::listFile(FileRecord& record, const Facts& facts, bool deleted,
 }
 
 void MftWalk::noteRootItem() {
-  TreeWindow& tree = *context_.tree;
+  TreeWindow& tree = context_.tree;
   if (state_.rootItem == 0) {
-    if (Ref<FolderItem> root = context_.folders->find(kRootRecord)) {
+    if (Ref<FolderItem> root = context_.folders.find(kRootRecord)) {
       for (TreeItem item : root->boundItems())
         if (tree.parent(item) == 0) state_.rootItem = item;
       if (state_.rootItem != 0) tree.select(state_.rootItem);
@@ -275,7 +273,7 @@ void MftWalk::placeFoundRecord(FileRecord& record, bool usable) {
 
 void MftWalk::showProgress(std::uint64_t position, std::uint32_t shift) {
   if (state_.recordCounter % kProgressSlots != 0) return;
-  if (context_.progress) context_.progress->setPosition(static_cast<std::uint32_t>(position >> shift));
+  context_.progress->setPosition(static_cast<std::uint32_t>(position >> shift));
   if (context_.status)
     context_.status->setStatusText(formatText(resourceText(TextId::AnalysingCount), {state_.recordCounter}));
 }
@@ -283,7 +281,7 @@ void MftWalk::showProgress(std::uint64_t position, std::uint32_t shift) {
 ResultCode MftWalk::walkMft(std::uint64_t total) {
   OperationReport* report = context_.report;
   const std::uint32_t shift = total > 0x0FFFFFFF ? 4 : 0;
-  if (context_.progress) context_.progress->setRange(static_cast<std::uint32_t>(total >> shift));
+  context_.progress->setRange(static_cast<std::uint32_t>(total >> shift));
   state_.recordCounter = 0;
   state_.nextFileId = MftWalkState::kFirstFileId;
   if (report) report->addResourceLine(ReportLineKind::Plain, TextId::AnalysingMft);
@@ -296,7 +294,7 @@ ResultCode MftWalk::walkMft(std::uint64_t total) {
     ++state_.recordCounter;
   }
   state_.recordsProcessed = state_.recordCounter;
-  if (context_.progress) context_.progress->setPosition(0);
+  context_.progress->setPosition(0);
   if (report) report->addResourceLine(ReportLineKind::Plain, TextId::AnalysisFinished);
   return result;
 }

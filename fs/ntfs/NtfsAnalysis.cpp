@@ -66,14 +66,14 @@ ResultCode NtfsAnalyzer::analyse(AnalysisContext& context) {
   const std::uint64_t now = fileTimeNow();
   Ref<FolderItem> metafiles = madeUpFolder(kMetafilesFolderId, now);
   if (addTopLevel(context.treeContext(), *metafiles, resourceText(TextId::Metafiles), false, kTreeLast) != 0)
-    context.folders->insert(kMetafilesFolderId, metafiles);
+    context.folders.insert(kMetafilesFolderId, metafiles);
   const ResultCode result = walk(context).walkMft(total);
   if (context.cancelled()) return rc::Ok;
 
   Ref<FolderItem> recycle = madeUpFolder(kRecycleFolderId, now);
   addTopLevel(context.treeContext(), *recycle, resourceText(TextId::RecycleBin), false,
               walkState_.rootItem != 0 ? walkState_.rootItem : kTreeLast);
-  context.folders->insert(kRecycleFolderId, recycle);
+  context.folders.insert(kRecycleFolderId, recycle);
   scanRecycleBins(context, kRootRecord);
   if (result != rc::Ok || context.cancelled()) return result;
   return deepAnalyse(true, context);

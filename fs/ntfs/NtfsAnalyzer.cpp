@@ -19,6 +19,8 @@ namespace {
 constexpr int kCheckRecords = 17;
 // The record dump covers this many clusters.
 constexpr std::uint32_t kDumpClusters = 10;
+// Compression units a recovery estimate examines at most.
+constexpr std::uint32_t kMaxChanceUnits = 1u << 20;
 
 bool isPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
@@ -134,7 +136,10 @@ std::int32_t NtfsAnalyzer::recordChance(FileRecord& record, bool byMftOffset) {
         else
           ++used;
       };
-      for (std::uint64_t vcn = data.firstVcn(); vcn < end;) {
+      // A damaged run list can claim trillions of clusters: the estimate looks at the first
+      // kMaxChanceUnits units at most (64 GiB of 4 KiB clusters), which decides any real file.
+      std::uint32_t units = 0;
+      for (std::uint64_t vcn = data.firstVcn(); vcn < end && units < kMaxChanceUnits; ++units) {
         CompressionUnit unit;
         if (!unitAt(runs, data.firstVcn(), vcn, unit)) break;
         if (unit.kind == CompressionUnit::Sparse) {

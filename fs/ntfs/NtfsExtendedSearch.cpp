@@ -131,7 +131,7 @@ void NtfsAnalyzer::prepareSearchRun(SearchRun& run, std::uint64_t totalClusters,
   run.pieceClusters = std::max<std::uint64_t>(1, kPieceBytes / clusterBytes);
   run.buffer.assign(run.pieceClusters * clusterBytes, 0);
   while ((totalClusters >> run.progressShift) > UINT32_MAX) ++run.progressShift;
-  if (context.progress) context.progress->setRange(static_cast<std::uint32_t>(totalClusters >> run.progressShift));
+  context.progress->setRange(static_cast<std::uint32_t>(totalClusters >> run.progressShift));
   const bool onDisk = source() && source()->Descriptor() &&
                       source()->Descriptor()->Kind() == SourceKind::Partition;
   run.skipUsed = !run.continuation && (!onDisk || !options().fullAnalysing);
@@ -179,7 +179,7 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
     reached = searchPass(run, context, 0, tailStart, 0, result);
     if (static_cast<std::int64_t>(reached) > headEnd_) headEnd_ = static_cast<std::int64_t>(reached);
   }
-  if (context.progress) context.progress->setPosition(0);
+  context.progress->setPosition(0);
   if (context.report) context.report->addResourceLine(ReportLineKind::Plain, TextId::AnalysisFinished);
   return result;
 }

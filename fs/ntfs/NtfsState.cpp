@@ -42,8 +42,7 @@ ResultCode NtfsAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) 
     static_cast<NtfsAnalyzer*>(context.chanceAnalyser)->buildFreeSpaceMap(bitmapOffset, context.report);
   }
   walkState_.rootItem = 0;
-  if (context.folders)
-    if (Ref<FolderItem> root = context.folders->find(kRootRecord)) walkState_.rootItem = root->singleItem();
+  if (Ref<FolderItem> root = context.folders.find(kRootRecord)) walkState_.rootItem = root->singleItem();
   in.u32(walkState_.recordCounter);
   if (version == kStateVersion) in.u32(walkState_.nextFileId);
   in.u32(walkState_.recordsProcessed);

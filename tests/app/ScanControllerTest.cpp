@@ -76,7 +76,7 @@ class ScanControllerTest : public ::testing::Test {
   void findFolders(int folders) {
     analysis_ = [folders](AnalysisContext& context, bool deep) {
       if (!deep)
-        for (int i = 0; i < folders; ++i) context.folders->insert(100 + i, makeRef<FolderItem>(100 + i));
+        for (int i = 0; i < folders; ++i) context.folders.insert(100 + i, makeRef<FolderItem>(100 + i));
       return rc::Ok;
     };
   }

@@ -30,11 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FolderMap folders;
   TreeLock lock(false);
   std::atomic<TreeItem> current{0};
-  AnalysisContext context;
-  context.folders = &folders;
-  context.tree = &tree;
+  AnalysisContext context(folders, tree, lock);
   context.currentItem = &current;
-  context.treeLock = &lock;
   analyser.analyse(context);
 
   std::uint8_t buffer[4096];

@@ -32,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HeadlessTreeWindow tree;
   FolderMap folders;
   TreeLock lock(false);
-  AnalysisContext context;
-  context.tree = &tree;
-  context.folders = &folders;
-  context.treeLock = &lock;
+  AnalysisContext context(folders, tree, lock);
   std::vector<std::uint8_t> buffer(64 * 1024);
   const std::u16string name = u"s";
   for (int byVolume = 0; byVolume < 2; ++byVolume) {

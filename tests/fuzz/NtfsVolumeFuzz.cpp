@@ -78,11 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TreeLock lock(false);
   std::mutex chanceLock;
   std::atomic<TreeItem> current{0};
-  AnalysisContext context;
-  context.folders = &folders;
-  context.tree = &tree;
+  AnalysisContext context(folders, tree, lock);
   context.currentItem = &current;
-  context.treeLock = &lock;
   context.chanceAnalyser = &chanceAnalyser;
   context.chanceLock = &chanceLock;
   analyser.analyse(context);

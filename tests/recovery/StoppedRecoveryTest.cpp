@@ -20,6 +20,8 @@ struct StopCase {
   std::string file;  // empty: a file of sector runs added to the folder
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.what; }
+
 class StoppedRecovery : public RecoveryTree, public ::testing::WithParamInterface<StopCase> {
  protected:
   // The tree item of `path` below the root folder "."; 0 when missing.
@@ -43,11 +45,8 @@ TEST_P(StoppedRecovery, TheFileCountsAsFailedAndLeavesNothing) {
   std::unique_ptr<FsAnalyzer> analysis = createAnalyser(*info, true, &analysisReport);
   ASSERT_TRUE(analysis);
   std::atomic<TreeItem> current{0};
-  AnalysisContext context;
-  context.folders = &folders;
-  context.tree = &tree;
+  AnalysisContext context(folders, tree, treeLock);
   context.currentItem = &current;
-  context.treeLock = &treeLock;
   context.report = &analysisReport;
   context.mainWindow = &window;
   ASSERT_EQ(analysis->analyse(context), rc::Ok);

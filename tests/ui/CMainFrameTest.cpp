@@ -185,8 +185,8 @@ std::unique_ptr<FsAnalyzer> endlessAnalyser() {
   stub->deepPossible = false;
   stub->analysis = [](AnalysisContext& context, bool) {
     for (std::uint32_t id = 100; !context.cancelled() && id < 100000; ++id) {
-      context.folders->insert(id, makeRef<FolderItem>(id));
-      context.tree->insertItem(kTreeRoot, kTreeSort, "folder " + std::to_string(id), ImageFolder,
+      context.folders.insert(id, makeRef<FolderItem>(id));
+      context.tree.insertItem(kTreeRoot, kTreeSort, "folder " + std::to_string(id), ImageFolder,
                                ImageFolder, id);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

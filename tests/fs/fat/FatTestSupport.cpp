@@ -19,10 +19,7 @@ AnalysedVolume::AnalysedVolume(const std::filesystem::path& image)
   std::unique_ptr<FsAnalyzer> made = createAnalyser(*info_, true, &report);
   if (made && made->kind() == FsFat) analyser_.reset(static_cast<FatAnalyzer*>(made.release()));
   context.cancel = &cancel;
-  context.folders = &folders;
-  context.tree = &tree;
   context.currentItem = &current;
-  context.treeLock = &lock;
   context.report = &report;
   context.mainWindow = &mainWindow;
 }

@@ -54,7 +54,7 @@ class AnalysedVolume {
   HeadlessMainWindowSink mainWindow;
   std::atomic<TreeItem> current{0};
   std::atomic<bool> cancel{false};
-  AnalysisContext context;
+  AnalysisContext context{folders, tree, lock};
 
  private:
   Ref<ImageInfo> info_;

@@ -20,12 +20,9 @@ struct AnalysedTree {
   OperationReport report;
   HeadlessMainWindowSink mainWindow;
   std::atomic<TreeItem> current{0};
-  AnalysisContext context;
+  AnalysisContext context{folders, tree, lock};
 
   AnalysedTree() {
-    context.folders = &folders;
-    context.tree = &tree;
-    context.treeLock = &lock;
     context.report = &report;
     context.mainWindow = &mainWindow;
     context.currentItem = &current;

@@ -72,10 +72,7 @@ std::unique_ptr<Analysed> analyse(SourceInfo& volume) {
   if (!source->Open(true)) return nullptr;
   a->analyser = std::make_unique<NtfsAnalyzer>();
   if (!a->analyser->open(source, true, &a->report)) return nullptr;
-  AnalysisContext context;
-  context.folders = &a->folders;
-  context.tree = &a->tree;
-  context.treeLock = &a->lock;
+  AnalysisContext context(a->folders, a->tree, a->lock);
   context.report = &a->report;
   a->result = a->analyser->analyse(context);
   collect(*a, a->tree.firstChild(kTreeRoot), "");
