@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include "base/HeadlessPrompter.h"
 #include "services/TextIds.h"
@@ -18,10 +16,7 @@ namespace {
 // The text ids declared in services/TextIds.h, read from the header itself so that an id added
 // there is checked without being listed here: name by number.
 std::multimap<std::uint32_t, std::string> declaredTextIds() {
-  std::ifstream in(test::dataDir() / "../../services/TextIds.h");
-  std::stringstream header;
-  header << in.rdbuf();
-  const std::string text = header.str();
+  const std::string text = test::sourceText("services/TextIds.h");
   const std::regex declaration(R"(constexpr std::uint32_t (\w+) = (\d+);)");
   std::multimap<std::uint32_t, std::string> ids;
   for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it)

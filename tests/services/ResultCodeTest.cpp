@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include "base/HeadlessPrompter.h"
 #include "base/RefCounted.h"
@@ -40,10 +38,7 @@ TEST(ShowResultCode, OwnCodesShowTheirNumberAndSystemErrorsTheirText) {
 // Every result code is declared in base/ResultCode.h, read here from the header itself, and no
 // value has two names.
 TEST(ResultCode, EveryValueHasOneName) {
-  std::ifstream in(test::dataDir() / "../../base/ResultCode.h");
-  std::stringstream header;
-  header << in.rdbuf();
-  const std::string text = header.str();
+  const std::string text = test::sourceText("base/ResultCode.h");
   const std::regex declaration(R"(constexpr ResultCode (\w+) = (0x[0-9A-Fa-f]+|\d+);)");
   std::map<std::uint32_t, std::string> names;
   for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace bravik::test {
 
@@ -22,6 +23,13 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path dataDir() { return BRAVIK_TEST_DATA_DIR; }
+
+std::string sourceText(const std::string& path) {
+  std::ifstream in(dataDir() / "../.." / path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 std::filesystem::path samplesDir() { return BRAVIK_SAMPLES_DIR; }
 std::filesystem::path binDir() { return BRAVIK_BIN_DIR; }
 

@@ -22,6 +22,8 @@ class TempDir {
 };
 
 std::filesystem::path dataDir();
+// The text of a file of the source tree, by its path from the top folder ("base/ResultCode.h").
+std::string sourceText(const std::string& path);
 std::filesystem::path samplesDir();
 // The file names of the Windows whole-disk samples (windows-ntfs/*.raw.gz), sorted.
 std::vector<std::string> sampleDisks();
