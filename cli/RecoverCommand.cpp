@@ -127,6 +127,72 @@ bool readOptions(const RecoverArgs& args, RecoveryOptions& options) {
   return true;
 }
 
+// The tree items and list entries the PATHs name; without PATH every top-level folder. False
+// (the reason on standard error) when a PATH names nothing.
+bool selectPaths(AnalysisRun& run, const RecoverArgs& args, Selection& selection) {
+  for (const std::string& path : args.paths) {
+    if (!findPath(run, kTreeRoot, {}, path, 0, selection)) {
+      std::fprintf(stderr, "bravik-cli: nothing was found at %s on %s\n", path.c_str(),
+                   args.source.c_str());
+      return false;
+    }
+  }
+  if (args.paths.empty()) {
+    for (TreeItem item = run.tree.firstChild(kTreeRoot); item != 0;
+         item = run.tree.nextSibling(item)) {
+      selection.folders.push_back(item);
+    }
+  }
+  return true;
+}
+
+// One job for the selected folders and one per folder whose files were named.
+std::vector<std::unique_ptr<RecoveryJob>> makeJobs(const RecoveryShared& shared,
+                                                   const RecoveryOptions& options,
+                                                   const Ref<SourceInfo>& descriptor,
+                                                   bool everything, Selection& selection) {
+  const bool partition = descriptor->Kind() == SourceKind::Partition;
+  auto makeAnalyser = [descriptor](OperationReport& report) {
+    return createAnalyser(*descriptor, false, &report);
+  };
+  std::vector<std::unique_ptr<RecoveryJob>> jobs;
+  if (!selection.folders.empty()) {
+    auto job = std::make_unique<RecoveryJob>(shared, options, makeAnalyser);
+    job->selectTreeItems(selection.folders);
+    // Without paths nothing was selected by hand, so only the source decides about live files.
+    if (!everything || partition) job->applyDeletedOnlyRule(partition);
+    jobs.push_back(std::move(job));
+  }
+  for (auto& [folder, entries] : selection.files) {
+    auto job = std::make_unique<RecoveryJob>(shared, options, makeAnalyser);
+    job->selectListEntries(folder, std::move(entries));
+    job->applyDeletedOnlyRule(partition);
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
+// Runs the jobs one after the other on a worker thread; Ctrl-C asks the running one to stop
+// after the file it is writing, and no further job starts.
+int runJobs(std::vector<std::unique_ptr<RecoveryJob>>& jobs, std::atomic<bool>& stop,
+            std::atomic<bool>& running) {
+  int failures = 0;
+  bool began = true;
+  for (auto& job : jobs) {
+    if (stop.load()) break;
+    running.store(true);
+    std::thread worker([&failures, &job] { failures += job->run(); });
+    while (running.load()) {
+      if (platform::interruptRequested()) stop.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker.join();
+    began = began && job->began();
+  }
+  if (stop.load()) return kExitInterrupted;
+  return failures > 0 || !began ? kExitFailure : kExitOk;
+}
+
 int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   RecoveryOptions options;
   if (!readOptions(args, options)) return kExitUsage;
@@ -146,20 +212,7 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
     return kExitFailure;
   }
   Selection selection;
-  for (const std::string& path : args.paths) {
-    if (!findPath(run, kTreeRoot, {}, path, 0, selection)) {
-      std::fprintf(stderr, "bravik-cli: nothing was found at %s on %s\n", path.c_str(),
-                   args.source.c_str());
-      return kExitFailure;
-    }
-  }
-  const bool everything = args.paths.empty();
-  if (everything) {
-    for (TreeItem item = run.tree.firstChild(kTreeRoot); item != 0;
-         item = run.tree.nextSibling(item)) {
-      selection.folders.push_back(item);
-    }
-  }
+  if (!selectPaths(run, args, selection)) return kExitFailure;
 
   RecoverPrompter prompter;
   RecoveryWindow window;
@@ -174,43 +227,10 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
   shared.treeLock = &run.treeLock;
   shared.prompter = &prompter;
   setPrompter(&prompter);  // the report is shown through it
-  Ref<SourceInfo> descriptor = run.descriptor;
-  const bool partition = descriptor->Kind() == SourceKind::Partition;
-  auto makeAnalyser = [descriptor](OperationReport& report) {
-    return createAnalyser(*descriptor, false, &report);
-  };
 
-  std::vector<std::unique_ptr<RecoveryJob>> jobs;
-  if (!selection.folders.empty()) {
-    auto job = std::make_unique<RecoveryJob>(shared, options, makeAnalyser);
-    job->selectTreeItems(selection.folders);
-    // Without paths nothing was selected by hand, so only the source decides about live files.
-    if (!everything || partition) job->applyDeletedOnlyRule(partition);
-    jobs.push_back(std::move(job));
-  }
-  for (auto& [folder, entries] : selection.files) {
-    auto job = std::make_unique<RecoveryJob>(shared, options, makeAnalyser);
-    job->selectListEntries(folder, std::move(entries));
-    job->applyDeletedOnlyRule(partition);
-    jobs.push_back(std::move(job));
-  }
-
-  int failures = 0;
-  bool began = true;
-  for (auto& job : jobs) {
-    if (stop.load()) break;
-    running.store(true);
-    std::thread worker([&failures, &job] { failures += job->run(); });
-    // Ctrl-C asks the job to stop after the file it is writing.
-    while (running.load()) {
-      if (platform::interruptRequested()) stop.store(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    worker.join();
-    began = began && job->began();
-  }
-  if (stop.load()) return kExitInterrupted;
-  return failures > 0 || !began ? kExitFailure : kExitOk;
+  std::vector<std::unique_ptr<RecoveryJob>> jobs =
+      makeJobs(shared, options, run.descriptor, args.paths.empty(), selection);
+  return runJobs(jobs, stop, running);
 }
 
 DefinedCommand defineRecoverCommand(CLI::App& program) {
