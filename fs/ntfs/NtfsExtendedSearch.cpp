@@ -180,7 +180,9 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
     if (static_cast<std::int64_t>(reached) > headEnd_) headEnd_ = static_cast<std::int64_t>(reached);
   }
   context.progress->setPosition(0);
-  if (context.report) context.report->addResourceLine(ReportLineKind::Plain, TextId::AnalysisFinished);
+  // The continuation is part of the analysis, which has said it finished already.
+  if (!continuation && context.report)
+    context.report->addResourceLine(ReportLineKind::Plain, TextId::AnalysisFinished);
   return result;
 }
 

@@ -2,7 +2,10 @@
 // record by the partition search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 
@@ -35,6 +38,12 @@ TEST(NtfsSearch, ContinuationStopsAtTheFirstPieceWithoutRecords) {
   EXPECT_EQ(entries.count("$$folder_536870972/child.txt"), 1u)
       << "parents of found records carry the found-record bit";
   EXPECT_EQ(entries.count("./far.txt"), 0u) << "the piece before it held no record";
+  const std::vector<std::string> lines = a.report.lines();
+  const std::string finished = resourceText(TextId::AnalysisFinished);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& l) { return l.find(finished) == 0; }),
+            1)
+      << "the continuation does not repeat the analysis' last line";
 
   ASSERT_EQ(v->analyser->deepAnalyse(false, a.context), rc::Ok);
   entries = a.entries();
