@@ -104,15 +104,15 @@ bool ScanController::startAnalysis(SourceInfo& volume) {
 }
 
 bool ScanController::startDeepAnalysis() {
-  if (!analyser_ || !analyser_->canDeepAnalyse()) {
-    prompter().messageBox(resourceText(TextId::DeepAnalysisNotStarted), resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
+  auto notStarted = [] {
+    prompter().messageBox(resourceText(TextId::DeepAnalysisNotStarted),
+                          resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
     return false;
-  }
+  };
+  if (!analyser_ || !analyser_->canDeepAnalyse()) return notStarted();
   if (workerRunning()) stopWorker();
   resultsUnsaved_ = true;
-  if (startWorker(true)) return true;
-  prompter().messageBox(resourceText(TextId::DeepAnalysisNotStarted), resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
-  return false;
+  return startWorker(true) || notStarted();
 }
 
 bool ScanController::onAnalysisDone(bool deep) {
