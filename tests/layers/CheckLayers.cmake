@@ -20,8 +20,11 @@ set(layer_app 7)
 set(layer_cli 8)
 set(layer_preview 8)
 set(layer_ui 9)
-# Shared libraries loaded by name: the services layer includes the resource library's interface.
+# Shared libraries loaded by name: the services layer includes the resource library's interface,
+# the signatures layer the signature library's. The signature library itself (sigprobe) has no
+# rank: it stands alone and includes only its own headers.
 set(extra_services langpack)
+set(extra_signatures sigprobe)
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
@@ -62,7 +65,7 @@ function(check_folder folder layer)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
-foreach(layer base platform services io partitions fs recovery signatures app cli preview ui)
+foreach(layer sigprobe base platform services io partitions fs recovery signatures app cli preview ui)
   if(IS_DIRECTORY "${ROOT}/${layer}")
     check_folder(${layer} ${layer})
   endif()
@@ -71,7 +74,8 @@ foreach(layer base platform services io partitions fs recovery signatures app cl
   endif()
 endforeach()
 # Fuzz targets and the shared test support reach the whole core and its test helpers, never a
-# front end.
+# front end; the fuzz targets also run the signature library's processors.
+set(extra_app sigprobe)
 foreach(folder tests/fuzz tests/support)
   if(IS_DIRECTORY "${ROOT}/${folder}")
     check_folder(${folder} app)
