@@ -1,7 +1,10 @@
 #pragma once
 // The user's choices that change what an analysis does. The front end fills them from its
-// settings (bUseFileType, bExtSearchFRecords, bFullExtAnalyzing) and hands them to every analyser
-// it creates; the defaults are the settings' defaults.
+// settings (bUseFileType, bExtSearchFRecords, bFullExtAnalyzing, cpdarrNotSelFileTypes) and hands
+// them to every analyser it creates; the defaults are the settings' defaults.
+#include <cstdint>
+#include <vector>
+
 namespace bravik {
 
 struct AnalysisOptions {
@@ -12,6 +15,8 @@ struct AnalysisOptions {
   bool searchFileRecords = true;
   // ...and also scan used clusters of a partition found on a disk.
   bool fullAnalysing = true;
+  // Signature types that no search looks for (the signature library's type ids).
+  std::vector<std::uint32_t> excludedTypes;
 };
 
 }  // namespace bravik

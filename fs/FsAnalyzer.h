@@ -33,6 +33,8 @@
 
 namespace bravik {
 
+class ClusterMarks;
+class FoundByTypeCollection;
 class OperationReport;
 
 class FsAnalyzer {
@@ -108,6 +110,12 @@ class FsAnalyzer {
   // The variant of the file system, for the volume's properties: the FAT width (12, 16, 32) for
   // FAT, the HFS variant (2: HFS+) for HFS; 0 when the file system has none or it is unknown.
   virtual std::int32_t variant() const { return 0; }
+
+  // The files that this volume's signature search found, filed by type, and the marks of the
+  // clusters where it found them (the keys ClusterSearch::examine is given); null for a file
+  // system without a signature search.
+  virtual FoundByTypeCollection* foundByType() { return nullptr; }
+  virtual ClusterMarks* clusterMarks() { return nullptr; }
 
   // The user's choices for what an analysis does; the front end sets them once the analyser
   // exists, before it is used. Analysers read them through options().

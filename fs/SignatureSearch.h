@@ -48,12 +48,15 @@ inline std::int32_t detectNext(const CheckList& checks, std::int32_t previous,
 }
 
 // One deep analysis' signature search: examines the clusters it is given, in that order, and
-// files what it finds with the analyser's found-by-type folder.
+// files what it finds with the analyser's found-by-type collection (FsAnalyzer::foundByType).
 class ClusterSearch {
  public:
   virtual ~ClusterSearch() = default;
   // Runs the signature step on one cluster of `size` bytes whose first sector is `firstSector`.
-  virtual void examine(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t cluster,
+  // `markKey` is the cluster's key in the analyser's ClusterMarks (FsAnalyzer::clusterMarks):
+  // the cluster number, or its first sector where the file system marks sectors (FAT); the key
+  // is set when the cluster yields a found file.
+  virtual void examine(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t markKey,
                        std::uint64_t firstSector) = 0;
 };
 
@@ -68,9 +71,19 @@ class SignatureSearch {
                                  CheckList& checks) const = 0;
   // The checks of the types that files named with `extension` (without the dot) may have.
   virtual bool buildChecksForExtension(const std::string& extension, CheckList& checks) const = 0;
+  // The base name and extension that files of the type are named with ("ImageJPEG.jpg"); null
+  // for a type the library does not name.
+  virtual const char* typeName(std::int32_t typeId) const = 0;
+  // The folder (group) id that holds `memberId` (a type id or a folder id) in the library's
+  // type tree; -1 when none does.
+  virtual std::int64_t folderOf(std::int32_t memberId) const = 0;
+  // A group folder's display name; null when the library has no such folder.
+  virtual const char* folderName(std::uint32_t folderId) const = 0;
   // A signature search over clusters of `analyser`'s volume for one deep analysis, with the
-  // types the user enabled; null when none is enabled. `anchor` is the tree item after which
-  // the found-by-type folder is placed.
+  // types that the analyser's options do not exclude (AnalysisOptions::excludedTypes); null
+  // when every type is excluded. `anchor` is the tree item after which the found-by-type folder
+  // is placed (kTreeLast: at the end of the top level). The NTFS analyser's search also makes
+  // the second attempt through a reader of free clusters.
   virtual std::unique_ptr<ClusterSearch> beginSearch(FsAnalyzer& analyser, AnalysisContext& context,
                                                      TreeItem anchor) const = 0;
 };

@@ -143,7 +143,7 @@ ResultCode FatAnalyzer::deepAnalyse(bool, AnalysisContext& context) {
     const std::uint64_t sector = geometry_.sectorOf(cluster);
     if (marks_.test(static_cast<std::uint32_t>(sector))) return true;
     if (!readCluster(cluster, buffer.data())) return false;
-    search->examine(buffer.data(), bytesPerCluster(), cluster, sector);
+    search->examine(buffer.data(), bytesPerCluster(), static_cast<std::uint32_t>(sector), sector);
     return true;
   };
   // First the clusters whose start the analysis recognised, then every cluster it did not reach.
