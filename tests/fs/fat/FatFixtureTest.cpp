@@ -210,9 +210,11 @@ TEST(FatVolumes, HighWordOfADeletedFat32FileComesFromTheSignatures) {
   volume.analyser()->setOptions(noFileType);
   EXPECT_EQ(volume.analyser()->resolveHighWord(cleared.location, cleared.size, "cleared.dat").kind(), AnalyserLocation0);
   // The deep analysis examines first the clusters whose start the scan recognised (the
-  // cleared file's, at its real place), then the clusters the scan did not reach (none).
+  // cleared file's, at its real place), then the clusters the scan did not reach (none). FAT
+  // marks sectors, so each cluster is examined under its first sector.
   EXPECT_EQ(volume.analyser()->deepAnalyse(false, volume.context), rc::Ok);
-  EXPECT_EQ(library.examined, std::vector<std::uint32_t>{low + 0x10000});
+  const auto sector = static_cast<std::uint32_t>(volume.analyser()->geometry().sectorOf(low + 0x10000));
+  EXPECT_EQ(library.examined, std::vector<std::uint32_t>{sector});
 }
 
 }  // namespace

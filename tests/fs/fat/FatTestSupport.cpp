@@ -101,8 +101,8 @@ QuickCheck signatureCheck() {
 class RecordingSearch : public ClusterSearch {
  public:
   explicit RecordingSearch(std::vector<std::uint32_t>& examined) : examined_(examined) {}
-  void examine(const std::uint8_t*, std::uint32_t, std::uint32_t cluster, std::uint64_t) override {
-    examined_.push_back(cluster);
+  void examine(const std::uint8_t*, std::uint32_t, std::uint32_t markKey, std::uint64_t) override {
+    examined_.push_back(markKey);
   }
 
  private:

@@ -81,9 +81,12 @@ class FakeSignatureSearch : public SignatureSearch {
   bool isBound() const override { return true; }
   bool buildSearchChecks(const std::vector<std::uint32_t>& excluded, CheckList& checks) const override;
   bool buildChecksForExtension(const std::string& extension, CheckList& checks) const override;
+  const char* typeName(std::int32_t) const override { return nullptr; }
+  std::int64_t folderOf(std::int32_t) const override { return -1; }
+  const char* folderName(std::uint32_t) const override { return nullptr; }
   std::unique_ptr<ClusterSearch> beginSearch(FsAnalyzer&, AnalysisContext&, TreeItem) const override;
 
-  // The clusters the deep analysis handed to the search, in order.
+  // The mark keys of the clusters the deep analysis handed to the search, in order.
   mutable std::vector<std::uint32_t> examined;
 };
 
