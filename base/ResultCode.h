@@ -30,6 +30,7 @@ inline constexpr ResultCode BufferTooSmall = 0x85670A06;
 }  // namespace rc
 inline constexpr ResultCode kWalkStuck = 0x85670A07;
 inline constexpr ResultCode kNoPieceBuffer = 0x85670A0A;
+inline constexpr ResultCode kUnmappedSector = 0x85670A0D;  // a signature reader's byte lies in no sector it may read
 
 // Partitions (group 0x0C).
 namespace rc {
