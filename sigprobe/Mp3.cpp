@@ -23,6 +23,7 @@ constexpr std::uint64_t kId3v1Length = 128;
 constexpr std::uint8_t kVersionMpeg1 = 3;
 constexpr std::uint8_t kVersionMpeg2 = 2;
 constexpr std::uint8_t kLayerOne = 3;
+constexpr std::uint8_t kLayerThree = 1;
 
 // Bit rates in kbit/s by bit-rate index: [MPEG-1, MPEG-2][Layer I, II, III][index].
 constexpr std::uint16_t kBitRates[2][3][16] = {
@@ -56,8 +57,11 @@ bool readFrameHeader(const std::uint8_t* h, Frame* frame) {
   if (bitRate == 0 || sampleRate == 0) return false;
   const std::uint32_t padding = (h[2] >> 1) & 1;
   frame->versionAndLayer = (h[1] >> 1) & 0x0F;
+  // Layer III frames of MPEG-2 (at the half sample rates) carry 576 samples, not 1152: half
+  // the length of an MPEG-1 frame at the same bit and sample rate.
+  const std::uint32_t perFrame = layer == kLayerThree && v == 1 ? 72000 : 144000;
   frame->length = layer == kLayerOne ? (12000 * bitRate / sampleRate + padding) * 4
-                                     : 144000 * bitRate / sampleRate + padding;
+                                     : perFrame * bitRate / sampleRate + padding;
   return true;
 }
 

@@ -233,8 +233,9 @@ TEST(Mp3Walk, FrameLengthsFollowTheBitRateAndSampleRateTables) {
       {{0xFF, 0xFF, 0x10, 0xC4}, 32},    // MPEG-1 Layer I, 32 kbit/s, 44.1 kHz
       {{0xFF, 0xF5, 0x18, 0xC4}, 72},    // MPEG-2 Layer II, 8 kbit/s, 16 kHz
       {{0xFF, 0xF7, 0xE4, 0xC4}, 512},   // MPEG-2 Layer I, 256 kbit/s, 24 kHz
-      // MPEG-2 Layer III frames are sized as MPEG-1's: 144000 x bit rate / sample rate.
-      {{0xFF, 0xF3, 0xE0, 0xC4}, 1044},  // MPEG-2 Layer III, 160 kbit/s, 22.05 kHz
+      // MPEG-2 Layer III frames hold half the samples: 72000 x bit rate / sample rate.
+      {{0xFF, 0xF3, 0xE0, 0xC4}, 522},   // MPEG-2 Layer III, 160 kbit/s, 22.05 kHz
+      {{0xFF, 0xF3, 0x92, 0xC4}, 262},   // MPEG-2 Layer III, 80 kbit/s, 22.05 kHz, padded
   };
   for (const Case& c : cases) {
     const Outcome outcome = process(kMp3, joined(frames(c.header, c.length, 10), zeros(64)));
@@ -251,7 +252,7 @@ TEST(Mp3Walk, EndsAtAFrameOfAnotherVersionOrLayer) {
   };
   const Case cases[] = {
       {{0xFF, 0xFD, 0x18, 0xC4}, 144, 1440},            // MPEG-1 Layer II
-      {{0xFF, 0xF3, 0x18, 0xC4}, 72, 1440},             // MPEG-2 Layer III
+      {{0xFF, 0xF3, 0x18, 0xC4}, 36, 1440},             // MPEG-2 Layer III
       {{0xFF, 0xFB, 0x98, 0xC4}, 576, 1440 + 5 * 576},  // the same, at 128 kbit/s
   };
   for (const Case& c : cases) {
