@@ -58,8 +58,18 @@ class FoundByTypeCollection {
     Ref<FolderItem> folder;
     std::uint32_t counter = 0;
   };
-  Group* findOrCreateGroup(const SignatureSearch& library, std::int64_t groupFolderId,
-                           AnalysisContext& context, int depth);
+  // Folders of the library's type tree may lie inside other folders; this many levels at most.
+  static constexpr int kMaxGroupDepth = 16;
+
+  // The pseudo-folder, made after `anchor` when it does not exist yet; false when its tree item
+  // cannot be made.
+  bool ensurePseudoFolder(AnalysisContext& context, TreeItem anchor, std::uint64_t now);
+  // The record of the group folder that holds `memberId` (a type id or a folder id) in the
+  // library's type tree, made with its folder (under the group of the folder that holds it, or
+  // under the pseudo-folder) when there is none yet; null when the library puts the member in
+  // no folder or the folder cannot be made.
+  Group* findOrCreateGroup(const SignatureSearch& library, std::int32_t memberId,
+                           AnalysisContext& context, std::uint64_t now, int depth);
 
   TreeItem pseudoItem_ = 0;
   Ref<FolderItem> pseudoFolder_;

@@ -105,11 +105,13 @@ inline constexpr std::uint32_t DeepAnalysisNotStarted = 61317;
 inline constexpr std::uint32_t SaveSessionQuestion = 61311;     // the volume's name
 inline constexpr std::uint32_t NoSignatureLibrary = 61276;
 inline constexpr std::uint32_t Metafiles = 61296;
+inline constexpr std::uint32_t FoundByType = 61295;
 inline constexpr std::uint32_t RecycleBin = 61367;
 
 // File-system readers: boot sectors, geometry, clusters, NTFS records and data.
 inline constexpr std::uint32_t FatBootUnreadable = 61328;       // error code
 inline constexpr std::uint32_t NtfsBootUnreadable = 61336;      // error code
+inline constexpr std::uint32_t RawBootUnreadable = 61350;       // error code
 inline constexpr std::uint32_t BadSectorSize = 61329;           // the value found
 inline constexpr std::uint32_t BadClusterSize = 61330;          // the value found
 inline constexpr std::uint32_t VolumeSize = 61338;              // sector count

@@ -1,6 +1,5 @@
 #include "fs/fat/DosTime.h"
 
-#include <chrono>
 #include <ctime>
 
 namespace bravik {
@@ -18,12 +17,6 @@ int daysInMonth(int year, int month) {
 }
 
 }  // namespace
-
-std::uint64_t fileTimeNow() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
-  return static_cast<std::uint64_t>(ticks + kUnixToFileTimeSeconds * kTicksPerSecond);
-}
 
 std::uint64_t dosTimeToFileTime(std::uint16_t date, std::uint16_t time, std::uint8_t tenths) {
   const int year = (date >> 9) + 1980;

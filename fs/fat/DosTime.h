@@ -4,10 +4,9 @@
 // (100-ns units since 1601-01-01 UTC).
 #include <cstdint>
 
-namespace bravik {
+#include "fs/FileTimeNow.h"
 
-// The current time as FILETIME.
-std::uint64_t fileTimeNow();
+namespace bravik {
 
 // The DOS `date` and `time` (with `tenths`, hundredths of a second above the two-second step,
 // 0..199), read as local time and converted to UTC. A date or time that names no real instant
