@@ -84,19 +84,19 @@ bool processText(ScanReader* reader, ScanResult* result, std::uint64_t limit, bo
   return walk.finish(result, textLength(walk, limit, skipBinaryRuns));
 }
 
-// True when none of the 8 bytes of `word` is above 32: adding 0x5F to a byte below 0x80 sets its
+// The top bit of each byte of `word` that is above 32: adding 0x5F to a byte below 0x80 sets its
 // top bit exactly when the byte is above 32, and the top bits of the word itself catch the rest.
-bool allBlank(std::uint64_t word) {
-  return ((word + 0x5F5F5F5F5F5F5F5Full) | word) & 0x8080808080808080ull ? false : true;
+std::uint64_t aboveBlank(std::uint64_t word) {
+  return ((word + 0x5F5F5F5F5F5F5F5Full) | word) & 0x8080808080808080ull;
 }
 
 // The first byte after leading blanks and control bytes. Zero-filled clusters are common in free
-// space, so whole words are passed over at a time.
+// space, so 32 bytes are passed over at a time.
 std::uint32_t firstMarkup(const std::uint8_t* bytes, std::uint32_t length) {
   std::uint32_t i = 0;
-  for (std::uint64_t word = 0; length - i >= 8; i += 8) {
-    std::memcpy(&word, bytes + i, 8);
-    if (!allBlank(word)) break;
+  for (std::uint64_t w[4]; length - i >= sizeof w; i += sizeof w) {
+    std::memcpy(w, bytes + i, sizeof w);
+    if (aboveBlank(w[0]) | aboveBlank(w[1]) | aboveBlank(w[2]) | aboveBlank(w[3])) break;
   }
   while (i < length && bytes[i] <= ' ') ++i;
   return i;
