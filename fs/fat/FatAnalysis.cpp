@@ -16,7 +16,6 @@ namespace bravik {
 
 namespace {
 
-constexpr std::uint32_t kRootFolderId = 1;
 constexpr std::uint32_t kProgressEvery = 11;
 // The lost-folder scan reads this many bytes of clusters at a time.
 constexpr std::size_t kScanChunkBytes = 256 * 1024;

@@ -18,30 +18,6 @@ namespace {
 // Status every this many clusters of the deep analysis.
 constexpr std::uint32_t kProgressEvery = 11;
 
-// The found-by-type record of a state with no found files: version, file counter, end of groups.
-void saveEmptyFoundByType(ArchiveWriter& out) {
-  out.i32(300);
-  out.u32(0);
-  out.i32(0);
-}
-
-// Reads a found-by-type record. Its folders are restored with the folder map; the record's
-// counters serve the signature search, which keeps none between runs in this build.
-ResultCode skipFoundByType(ArchiveReader& in) {
-  std::int32_t version = 0;
-  std::uint32_t counter = 0;
-  if (!in.i32(version)) return rc::ArchiveFormat;
-  if (version != 300) return rc::UnsupportedVersion;
-  if (!in.u32(counter)) return rc::ArchiveFormat;
-  for (;;) {  // each pair takes 8 bytes, so a damaged record runs out of bytes
-    std::int32_t group = 0;
-    std::uint32_t groupCounter = 0;
-    if (!in.i32(group)) return rc::ArchiveFormat;
-    if (group == 0) return rc::Ok;
-    if (!in.u32(groupCounter)) return rc::ArchiveFormat;
-  }
-}
-
 }  // namespace
 
 bool FatAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationReport* report) {
@@ -170,11 +146,10 @@ ResultCode FatAnalyzer::saveState(ArchiveWriter& out) {
   out.i32(1);
   out.u32(entryCounter_);
   marks_.save(out);
-  saveEmptyFoundByType(out);
-  return rc::Ok;
+  return foundByType_.save(out);
 }
 
-ResultCode FatAnalyzer::loadState(ArchiveReader& in, AnalysisContext&) {
+ResultCode FatAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) {
   std::int32_t version = 0, kindWord = 0;
   if (!in.i32(version)) return rc::ArchiveFormat;
   if (version != kStateVersion) return rc::UnsupportedVersion;
@@ -182,7 +157,9 @@ ResultCode FatAnalyzer::loadState(ArchiveReader& in, AnalysisContext&) {
   if (kindWord != 1) return kWrongStateKind;
   if (!in.u32(entryCounter_)) return rc::ArchiveFormat;
   if (const ResultCode code = marks_.load(in); failed(code)) return code;
-  return skipFoundByType(in);
+  rootItem_ = 0;
+  if (Ref<FolderItem> root = context.folders.find(kRootFolderId)) rootItem_ = root->singleItem();
+  return foundByType_.load(in, context.folders);
 }
 
 }  // namespace bravik

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "fs/ClusterMarks.h"
+#include "fs/FoundByTypeCollection.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/fat/ClusterQueue.h"
 #include "fs/fat/FatGeometry.h"
@@ -26,6 +27,8 @@ class FatDirectoryWalk;
 class FatAnalyzer final : public FsAnalyzer {
  public:
   static constexpr std::int32_t kStateVersion = 300;
+  // The root folder's id; the entry counter numbers the other folders and files after it.
+  static constexpr std::uint32_t kRootFolderId = 1;
 
   FatAnalyzer() = default;
 
@@ -50,6 +53,9 @@ class FatAnalyzer final : public FsAnalyzer {
   std::uint32_t kind() const override { return 1; }
   std::uint32_t bootSectorIndex() const override { return 0; }
   std::int32_t variant() const override { return static_cast<std::int32_t>(geometry_.fatBits); }
+  FoundByTypeCollection* foundByType() override { return &foundByType_; }
+  // Keyed by the first sector of a cluster, not by the cluster number.
+  ClusterMarks* clusterMarks() override { return &marks_; }
 
   const FatGeometry& geometry() const { return geometry_; }
   // The bUseFileType setting: whether the high-word search may run (on by default).
@@ -72,7 +78,8 @@ class FatAnalyzer final : public FsAnalyzer {
   FatGeometry geometry_;
   std::unique_ptr<FatTable> table_;
   std::uint32_t entryCounter_ = 1;
-  ClusterMarks marks_;  // first sectors of directory clusters and of existing files
+  ClusterMarks marks_;  // first sectors of directory clusters, of existing files and of found ones
+  FoundByTypeCollection foundByType_;
   TreeItem rootItem_ = 0;
   ClusterQueue typedClusters_;
   std::uint32_t lastScanned_ = 0;  // the first cluster the lost-folder scan did not reach

@@ -13,6 +13,7 @@
 
 #include "fs/ClusterMarks.h"
 #include "fs/FolderItem.h"
+#include "fs/FoundByTypeCollection.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/ntfs/FileRecord.h"
 #include "fs/ntfs/FreeSpaceMap.h"
@@ -59,7 +60,9 @@ class NtfsAnalyzer final : public FsAnalyzer {
   bool buildFreeSpaceMap(std::uint64_t offset, OperationReport* report);
   void dropFreeSpaceMap() { freeSpace_.reset(); }
   ntfs::FreeSpaceMap* freeSpaceMap() { return freeSpace_.get(); }
-  const ClusterMarks& clusterMarks() const { return marks_; }
+  // Keyed by cluster number: the first clusters of existing files and of found ones.
+  ClusterMarks* clusterMarks() override { return &marks_; }
+  FoundByTypeCollection* foundByType() override { return &foundByType_; }
   std::uint32_t recordsProcessed() const { return walkState_.recordsProcessed; }
   std::uint64_t analysisPosition() const { return walkState_.position; }
 
@@ -95,6 +98,7 @@ class NtfsAnalyzer final : public FsAnalyzer {
   std::unique_ptr<ntfs::FreeSpaceMap> freeSpace_;
   MftWalkState walkState_;
   ClusterMarks marks_;
+  FoundByTypeCollection foundByType_;
   // What earlier extended searches scanned for records (-1 until set).
   std::int64_t headStart_ = -1, headEnd_ = -1, tailStart_ = -1, tailEnd_ = -1;
   // Sorted LCN ranges [first, end) of the $MFT's own clusters, skipped by the record search.

@@ -1,5 +1,6 @@
 // The analyser's part of a saved session: where the $Bitmap record is, the counters, the walk's
-// end, the cluster marks and what the extended search already scanned.
+// end, the cluster marks, what the extended search already scanned and the files the signature
+// search found.
 #include "services/OperationReport.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 
@@ -22,7 +23,7 @@ ResultCode NtfsAnalyzer::saveState(ArchiveWriter& out) {
   out.u64(walkState_.position);
   marks_.save(out);
   for (std::int64_t v : {headStart_, headEnd_, tailStart_, tailEnd_}) out.u64(static_cast<std::uint64_t>(v));
-  return rc::Ok;
+  return foundByType_.save(out);
 }
 
 ResultCode NtfsAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) {
@@ -57,7 +58,11 @@ ResultCode NtfsAnalyzer::loadState(ArchiveReader& in, AnalysisContext& context) 
   headEnd_ = static_cast<std::int64_t>(ranges[1]);
   tailStart_ = static_cast<std::int64_t>(ranges[2]);
   tailEnd_ = static_cast<std::int64_t>(ranges[3]);
-  return rc::Ok;
+  // A state of version 300 may end here: the analyser state is the last record of a session,
+  // and the oldest writers kept no found-by-type record. The collection then stays empty.
+  foundByType_ = FoundByTypeCollection();
+  if (version == kOldStateVersion && in.remaining() == 0) return rc::Ok;
+  return foundByType_.load(in, context.folders);
 }
 
 }  // namespace bravik

@@ -5,6 +5,7 @@
 #include "fs/AnalyzerFactory.h"
 #include "fs/fat/FatDirEntry.h"
 #include "tests/fs/fat/FatTestSupport.h"
+#include "tests/support/NamingSignatureLibrary.h"
 
 namespace bravik::test {
 namespace {
@@ -122,15 +123,28 @@ TEST_P(FatFixture, RecoversLiveAndDeletedFiles) {
 }
 
 TEST_P(FatFixture, StateRoundTrip) {
+  NamingSignatureLibrary library;
+  RunList runs;
+  runs.add(40, 47);
+  for (std::int32_t type : {NamingSignatureLibrary::kJpeg, NamingSignatureLibrary::kGif})
+    ASSERT_EQ(volume_->analyser()->foundByType()->addFoundFile(library, type, runs, 4096, volume_->context, kTreeLast), rc::Ok);
   ArchiveWriter out;
   ASSERT_EQ(volume_->analyser()->saveState(out), rc::Ok);
   const std::vector<std::uint8_t> saved = out.take();
   AnalysedVolume other(image_);
+  ArchiveWriter folders;  // a session restores the folders before the analyser's state
+  volume_->folders.save(folders);
+  ArchiveReader folderRecord(folders.bytes());
+  ASSERT_EQ(other.folders.load(folderRecord), rc::Ok);
   ArchiveReader in(saved.data(), saved.size());
   ASSERT_EQ(other.analyser()->loadState(in, other.context), rc::Ok);
   ArchiveWriter again;
   other.analyser()->saveState(again);
   EXPECT_EQ(again.take(), saved);
+  ASSERT_EQ(other.analyser()->foundByType()->addFoundFile(library, NamingSignatureLibrary::kJpeg, runs, 4096, other.context, kTreeLast), rc::Ok);
+  const FileItem& next = other.folders.find(FoundByTypeCollection::groupFolderMapId(NamingSignatureLibrary::kImages))->files().back();
+  EXPECT_EQ(next.name, "ImageJPEG_0003.jpg");
+  EXPECT_EQ(next.id, 2u);
 
   std::vector<std::uint8_t> wrong = saved;
   wrong[0] = 0x2D;  // version 301

@@ -7,11 +7,13 @@
 #include <algorithm>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "fs/AnalyzerFactory.h"
 #include "base/Endian.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/NamingSignatureLibrary.h"
 #include "tests/support/StoppingProgress.h"
 
 namespace bravik {
@@ -442,6 +444,11 @@ TEST(NtfsState, SavedStateLoadsBackAndRefusesOthers) {
   ASSERT_EQ(v->analyser->analyse(a.context), rc::Ok);
   ASSERT_TRUE(chance->analyser->freeSpaceMap()) << "built when the walk met $Bitmap";
   ASSERT_TRUE(v->analyser->freeSpaceMap());
+  test::NamingSignatureLibrary library;
+  RunList runs;
+  runs.add(3200, 3207);
+  for (std::int32_t type : {test::NamingSignatureLibrary::kJpeg, test::NamingSignatureLibrary::kGif})
+    ASSERT_EQ(v->analyser->foundByType()->addFoundFile(library, type, runs, 4096, a.context, kTreeLast), rc::Ok);
   ArchiveWriter first;
   ASSERT_EQ(v->analyser->saveState(first), rc::Ok);
 
@@ -451,10 +458,12 @@ TEST(NtfsState, SavedStateLoadsBackAndRefusesOthers) {
   ASSERT_EQ(restored->analyser->loadState(in, a.context), rc::Ok);
   EXPECT_EQ(in.remaining(), 0u);
   EXPECT_TRUE(restored->analyser->freeSpaceMap());
-  EXPECT_TRUE(restored->analyser->clusterMarks().test(400));
+  EXPECT_TRUE(restored->analyser->clusterMarks()->test(400));
   ArchiveWriter second;
   restored->analyser->saveState(second);
   EXPECT_EQ(second.bytes(), first.bytes());
+  ASSERT_EQ(restored->analyser->foundByType()->addFoundFile(library, test::NamingSignatureLibrary::kJpeg, runs, 4096, a.context, kTreeLast), rc::Ok);
+  EXPECT_TRUE(a.file(resourceText(TextId::FoundByType) + "/Images/ImageJPEG_0003.jpg"));
 
   std::vector<std::uint8_t> wrongVersion = first.bytes();
   wrongVersion[0] = 0x2E;  // 302
@@ -469,6 +478,15 @@ TEST(NtfsState, SavedStateLoadsBackAndRefusesOthers) {
   old.erase(old.begin() + 20, old.begin() + 24);
   ArchiveReader older(old);
   EXPECT_EQ(restored->analyser->loadState(older, a.context), rc::Ok);
+  EXPECT_EQ(restored->analyser->foundByType()->fileCounter(), 2u);
+  // The oldest writers ended a version-300 state after the ranges: int32 300, uint32 counter,
+  // one group (8 bytes) and int32 0 are the found-by-type record.
+  old.resize(old.size() - 20);
+  ArchiveReader oldest(old);
+  EXPECT_EQ(restored->analyser->loadState(oldest, a.context), rc::Ok);
+  EXPECT_EQ(restored->analyser->foundByType()->fileCounter(), 0u);
+  ArchiveReader cut(first.bytes().data(), first.bytes().size() - 20);
+  EXPECT_EQ(restored->analyser->loadState(cut, a.context), rc::ArchiveFormat) << "301 always has the record";
 }
 
 }  // namespace

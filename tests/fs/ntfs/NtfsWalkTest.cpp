@@ -75,8 +75,8 @@ TEST(NtfsWalk, ListsTheTreeAsTheRecordsDescribeIt) {
       {bin, false},
   };
   EXPECT_EQ(a.entries(), expected);
-  EXPECT_TRUE(v->analyser->clusterMarks().test(400)) << "an existing file's first cluster";
-  EXPECT_FALSE(v->analyser->clusterMarks().test(300)) << "deleted files set no mark";
+  EXPECT_TRUE(v->analyser->clusterMarks()->test(400)) << "an existing file's first cluster";
+  EXPECT_FALSE(v->analyser->clusterMarks()->test(300)) << "deleted files set no mark";
   EXPECT_EQ(v->analyser->recordsProcessed(), NtfsVolumeBuilder::kMftRecords);
   EXPECT_EQ(a.report.problemCount(), 1) << "only that no signature library is bound: " << a.report.text();
   const FileItem* data = a.file("./data.bin");
