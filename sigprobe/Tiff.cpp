@@ -102,6 +102,7 @@ class DirectoryWalk {
   std::uint64_t fileEnd_ = 0;
   std::uint32_t imageDirectories_ = 0;
   std::uint64_t budget_ = kReadBudget;
+  bool makerMatched_ = false;  // a Make value showed the maker of a maker's subtype
 };
 
 bool DirectoryWalk::readAt(std::uint64_t at, void* buffer, std::uint32_t count) {
@@ -147,7 +148,17 @@ bool DirectoryWalk::checkMaker(std::uint64_t at) {
     if (hasTextNoCase(text, maker.text, maker.length)) writer = &maker;
     if (maker.subtype == subtype_) makerSubtype = true;
   }
-  return makerSubtype ? writer && writer->subtype == subtype_ : !writer;
+  if (!makerSubtype) return !writer;
+  makerMatched_ = makerMatched_ || (writer && writer->subtype == subtype_);
+  return writer && writer->subtype == subtype_;
+}
+
+// A camera's own raw format is only what that camera's maker wrote: a file that never names the
+// maker is left to the plain TIFF type rather than found once more under every maker's type.
+// (An Olympus raw shows its own header instead.)
+bool needsMakerText(Subtype subtype) {
+  return subtype == Subtype::Nef || subtype == Subtype::Dcr || subtype == Subtype::Pef ||
+         subtype == Subtype::Srf;
 }
 
 // Raises the file end to the end of the image data that a pair of offsets and byte counts
@@ -281,6 +292,7 @@ bool DirectoryWalk::run(ScanResult* result) {
   }
   if (!walkChain(firstDirectory, previous, true, 1)) return false;
   if (imageDirectories_ == 0 || fileEnd_ < kMinimumSize) return false;
+  if (needsMakerText(subtype_) && !makerMatched_) return false;
   return walk_.finish(result, fileEnd_);
 }
 

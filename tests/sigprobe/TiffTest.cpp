@@ -46,12 +46,11 @@ struct SampleCase {
 };
 
 const SampleCase kSamples[] = {
-    // ImageMagick writes the directory after the strips. Without a Make, PEF and SRF find a
-    // plain TIFF too: their maker is asked for only when a Make is there. DCR takes the image
-    // bytes at offset 12 for its own directory and refuses it.
-    {"tiff-le-lzw", kTiff, {kTiff, kPef, kSrf}, 690, kSubtypes},
-    {"tiff-be-plain", kTiff, {kTiff, kPef, kSrf}, 18626, kSubtypes},
-    {"tiff-multipage", kTiff, {kTiff, kPef, kSrf}, 1838, kSubtypes},
+    // ImageMagick writes the directory after the strips and no Make: no camera maker's subtype
+    // finds a file that does not name its maker.
+    {"tiff-le-lzw", kTiff, {kTiff}, 690, kSubtypes},
+    {"tiff-be-plain", kTiff, {kTiff}, 18626, kSubtypes},
+    {"tiff-multipage", kTiff, {kTiff}, 1838, kSubtypes},
     {"tiff-nikon-make", kNef, {kNef}, 6708, kSubtypes},
     {"raw-nef", kNef, {kNef}, 432, kSubtypes},
     {"raw-cr2", kCr2, {kCr2}, 536, kSubtypes},
@@ -253,7 +252,8 @@ TEST(TiffNesting, DirectoriesThatMultiplyAreRefusedQuickly) {
 }
 
 // A Make text out of line (at 200) names the maker whose subtype alone finds the file; one that
-// fits in its entry is not looked at.
+// fits in its entry is not looked at, and without a maker's text no maker's subtype finds it.
+// (NEF also needs a Make in each main-chain directory.)
 TEST(TiffMaker, OnlyTheMakersSubtypeFindsItsText) {
   struct Case {
     const char* make;
@@ -267,8 +267,8 @@ TEST(TiffMaker, OnlyTheMakersSubtypeFindsItsText) {
       {"SONY", {kSrf}},
       {"OLYMPUS OPTICAL CO.,LTD", {}},
       {"Canon", {kTiff}},
-      {"NIK", {kTiff, kNef, kDcr, kPef, kSrf}},
-      {"", {kTiff, kDcr, kPef, kSrf}},
+      {"NIK", {kTiff}},
+      {"", {kTiff}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.make);
@@ -343,7 +343,7 @@ TEST(TiffDng, DngTagsAreWhatTheDngSubtypeNeedsAndTheOthersRefuse) {
     bool inSubIfd;
     std::vector<std::int32_t> finders;
   };
-  const std::vector<std::int32_t> plain = {kTiff, kDcr, kPef, kSrf};
+  const std::vector<std::int32_t> plain = {kTiff};
   const Case cases[] = {
       {"below the range", 50705, false, plain},
       {"first", 50706, false, {kDng}},
