@@ -8,6 +8,7 @@
 #include "fs/AnalyzerFactory.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/HomeDirectory.h"
+#include "signatures/ProgramSignatureLibrary.h"
 
 namespace bravik {
 
@@ -44,6 +45,9 @@ bool startUp(ApplicationContext& app, int argc, const char* const argv[]) {
   if (app.flags.debug) startProgramLog();
   // Partitions found on disks are admitted through the analyser of their file system.
   installAnalyserAdmissionProbe();
+  // The signature search, when libsigprobe.so is there and speaks our version; without it the
+  // analysers say in their reports that it is missing.
+  installSignatureLibrary();
   return true;
 }
 

@@ -17,7 +17,8 @@ CommandLineFlags readCommandLine(int argc, const char* const argv[]);
 // becomes the default one and is saved at once), finds the program directory and the help file,
 // loads the GuiStateStore and reads the command line into `app`; with "debug" the program-wide
 // debug log is enabled and opened (app/DebugLog.h). Partition admission is then routed through
-// the analysers (fs/AnalyzerFactory.h). Registry failures leave the defaults in place and are
+// the analysers (fs/AnalyzerFactory.h), and the signature library is bound and installed
+// (signatures/ProgramSignatureLibrary.h). Registry failures leave the defaults in place and are
 // not reported.
 bool startUp(ApplicationContext& app, int argc, const char* const argv[]);
 
