@@ -91,6 +91,9 @@ class NtfsAnalyzer final : public FsAnalyzer {
                            std::uint64_t to, std::uint32_t skipSectors, ResultCode& result);
   std::uint32_t searchRecords(SearchRun& run, std::uint64_t firstCluster,
                               std::uint64_t clusters, std::uint32_t skipSectors);
+  // The signature search over the clusters of the piece in the run's buffer: every free cluster
+  // (every cluster when used ones are not skipped or there is no free-space map) not marked yet.
+  void searchSignatures(SearchRun& run, std::uint64_t firstCluster, std::uint64_t clusters);
   // The $MFT's first cluster as the boot sector gives it.
   std::uint64_t mftLcn() const;
 

@@ -4,12 +4,16 @@
 // deep analysis it scans the tail of the volume from there and then the head before it. What was
 // scanned is remembered, so later runs do not look for records there again.
 //
-// Each piece goes through the per-piece searches in turn; the record search is the one this
-// build has (the recycle-bin and signature searches join it as further steps of scanPiece).
+// Each piece goes through the per-piece searches in turn: the record search, then (in the
+// explicit mode only) the file-type signature search at the start of every cluster that no file
+// uses and where nothing was found before. The signature search is not limited by what earlier
+// runs scanned for records.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "services/OperationReport.h"
+#include "fs/SignatureSearch.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "io/SectorSource.h"
 #include "services/TextIds.h"
@@ -31,6 +35,8 @@ struct NtfsAnalyzer::SearchRun {
   MftWalk& walk;
   bool continuation = false;
   bool records = false;
+  // The signature search of this run; null when it is off.
+  std::unique_ptr<ClusterSearch> signatures;
   bool skipUsed = false;
   std::uint64_t pieceClusters = 1;
   std::vector<std::uint8_t> buffer;
@@ -77,6 +83,21 @@ std::uint32_t NtfsAnalyzer::searchRecords(SearchRun& run, std::uint64_t firstClu
   return found;
 }
 
+void NtfsAnalyzer::searchSignatures(SearchRun& run, std::uint64_t firstCluster,
+                                    std::uint64_t clusters) {
+  const std::uint32_t clusterBytes = bytesPerCluster();
+  const bool freeOnly = run.skipUsed && freeSpace_;
+  for (std::uint64_t i = 0; i < clusters; ++i) {
+    const std::uint64_t cluster = firstCluster + i;
+    // Marks are kept for 32-bit cluster numbers; a cluster beyond them could never be marked.
+    if (cluster > UINT32_MAX) return;
+    if (freeOnly && !freeSpace_->isFree(cluster)) continue;
+    if (marks_.test(static_cast<std::uint32_t>(cluster))) continue;
+    run.signatures->examine(run.buffer.data() + i * clusterBytes, clusterBytes,
+                            static_cast<std::uint32_t>(cluster), cluster * sectorsPerCluster());
+  }
+}
+
 std::uint64_t NtfsAnalyzer::searchPass(SearchRun& run, AnalysisContext& context,
                                        std::uint64_t from, std::uint64_t to,
                                        std::uint32_t skipSectors, ResultCode& result) {
@@ -106,6 +127,7 @@ std::uint64_t NtfsAnalyzer::searchPass(SearchRun& run, AnalysisContext& context,
     }
     std::uint32_t found = 0;
     if (run.records) found = searchRecords(run, cluster, n, firstPiece ? skipSectors : 0);
+    if (run.signatures) searchSignatures(run, cluster, n);
     cluster += n;
     if (run.continuation && found == 0) break;
   }
@@ -154,9 +176,14 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
   SearchRun run(walk);
   run.continuation = continuation;
   run.records = continuation || options().searchFileRecords;
-  if (!continuation && !signaturesAvailable() && context.report)
-    context.report->addResourceLine(ReportLineKind::Warning, TextId::NoSignatureLibrary);
-  if (!run.records) return rc::Ok;
+  if (!continuation) {
+    // Null when every type is excluded: the search is then off without a word.
+    if (const SignatureSearch* library = signatureSearch(); library && library->isBound())
+      run.signatures = library->beginSearch(*this, context, walkState_.rootItem);
+    else if (context.report)
+      context.report->addResourceLine(ReportLineKind::Warning, TextId::NoSignatureLibrary);
+  }
+  if (!run.records && !run.signatures) return rc::Ok;
 
   std::uint64_t tailStart = 0;
   VcnMapping mapping;
