@@ -41,6 +41,7 @@ struct OpenedSource {
     Unreadable,         // the disk cannot be opened or its tables read: `error`
     NoFileSystem,       // a path with no file system of its own and none in its tables
     SeveralPartitions,  // a path with several analysable partitions: `disk` lists them
+    ClusterRefused,     // a raw area's cluster size does not suit the source's sectors
   } outcome = Outcome::Missing;
   Ref<SourceInfo> descriptor;
   Ref<DiskInfo> disk;  // the disk whose tables were walked, if any

@@ -6,6 +6,7 @@
 
 #include "base/Endian.h"
 #include "partitions/BootRecognizers.h"
+#include "partitions/RawAreaBootSector.h"
 
 namespace bravik {
 
@@ -125,20 +126,13 @@ void TableWalk::admitRaw(const std::uint8_t* table, int index, std::uint64_t tab
   }
   if (length == 0) return;
   // A synthesised boot sector describes the raw area for the readers that expect one.
-  std::uint8_t boot[512] = {};
-  boot[3] = 'Q';
-  boot[4] = 'X';
-  boot[5] = 'A';
-  boot[6] = 'W';
-  putLe16(boot + 11, static_cast<std::uint16_t>(sectorSize_));
-  boot[13] = sectorSize_ == 1024 ? 4 : sectorSize_ == 2048 ? 2 : sectorSize_ == 4096 ? 1 : 8;
-  putLe64(boot + 40, length);
-  putLe16(boot + 510, 0xAA55);
   RecognizedVolume volume;
   volume.sectorSize = sectorSize_;
-  volume.clusterFactor = boot[13];
+  volume.clusterFactor = rawPartitionSectorsPerCluster(sectorSize_);
   volume.sectorCount = length;
-  admit(FsRaw, start, volume, boot, 0);
+  const BootSector boot =
+      rawAreaBootSector(static_cast<std::uint16_t>(sectorSize_), volume.clusterFactor, length);
+  admit(FsRaw, start, volume, boot.data(), 0);
 }
 
 void TableWalk::admit(std::uint32_t kind, std::uint64_t start, const RecognizedVolume& volume,
