@@ -10,6 +10,7 @@
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/FoundEntries.h"
+#include "cli/SearchOptions.h"
 
 namespace bravik::cli {
 
@@ -26,18 +27,17 @@ struct AnalyseOptions {
   bool json = false;
   bool deletedOnly = false;
   bool noChance = false;
-  bool deepAlways = false;
   bool deepNever = false;
+  SearchArgs search;
 };
 
 int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
   const bool json = options.json;
-  const DeepMode deep = options.deepAlways ? DeepMode::Always
-                        : options.deepNever ? DeepMode::Never
-                                            : DeepMode::Auto;
+  const AnalysisRequest request{options.source, common.scanFlags,
+                                options.deepNever ? DeepMode::Never : DeepMode::Auto, options.search};
   AnalysisRun run;
   std::string error;
-  const int status = runAnalysis(options.source, common.scanFlags, deep, run, error);
+  const int status = runAnalysis(request, run, error);
   if (!run.controller || (status == kExitFailure && !run.controller->analyser())) {
     if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     return status;
@@ -96,13 +96,13 @@ DefinedCommand defineAnalyseCommand(CLI::App& program) {
   analyse->add_flag("--json", options->json, "Print a JSON object with an array \"entries\"");
   analyse->add_flag("--deleted-only", options->deletedOnly, "List deleted entries only");
   analyse->add_flag("--no-chance", options->noChance, "Do not estimate recovery chances");
-  auto* deepFlag =
-      analyse->add_flag("--deep", options->deepAlways, "Go on with the deep analysis in any case");
+  CLI::Option* deepFlag = addSearchOptions(*analyse, options->search);
   analyse
       ->add_flag("--no-deep", options->deepNever,
                  "Never go on with the deep analysis (by default it follows a plain analysis "
                  "that found 16 folders or fewer)")
-      ->excludes(deepFlag);
+      ->excludes(deepFlag)
+      ->excludes("--as-raw");
   return {analyse, [options](const CommonOptions& common) { return runAnalyse(*options, common); }};
 }
 

@@ -38,11 +38,19 @@ void InterruptWaiter::waitForInput(std::chrono::milliseconds limit) {
   }
 }
 
-int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,
-                AnalysisRun& run, std::string& error) {
+int runAnalysis(const AnalysisRequest& request, AnalysisRun& run, std::string& error) {
+  const std::string& sourceText = request.source;
+  const SearchArgs& search = request.search;
+  std::vector<std::uint32_t> excluded;
+  bool typesChosen = false;
+  if (!excludedTypesFor(search, excluded, typesChosen)) return kExitUsage;
+  // The command line never writes the settings back, so the choice holds for this run only.
+  if (typesChosen) cliContext().settings.setCpdarrNotSelFileTypes(excluded);
   SourceName name;
   int status = kExitOk;
-  run.descriptor = openSource(sourceText, SourceUse::Analyse, scanFlags, status, &name);
+  run.descriptor = search.asRaw
+                       ? openRawSource(sourceText, search.clusterBytes, request.scanFlags, status, &name)
+                       : openSource(sourceText, SourceUse::Analyse, request.scanFlags, status, &name);
   if (!run.descriptor) return status;
 
   ScanSharedObjects shared;
@@ -57,7 +65,7 @@ int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode
   shared.waiter = &run.waiter;
   run.controller = std::make_unique<ScanController>(shared);
   run.window.controller = run.controller.get();
-  run.window.deep = deep;
+  run.window.deep = search.deep || search.asRaw ? DeepMode::Always : request.deep;
   run.waiter.controller = run.controller.get();
   // A volume mounted read-write may change under the analysis: say so, then go on.
   DeviceList devices;

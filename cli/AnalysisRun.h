@@ -11,6 +11,7 @@
 #include "base/HeadlessTreeWindow.h"
 #include "app/ScanController.h"
 #include "cli/Commands.h"
+#include "cli/SearchOptions.h"
 #include "cli/TerminalProgress.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"
@@ -47,12 +48,22 @@ struct AnalysisRun {
   std::unique_ptr<ScanController> controller;
 };
 
-// Opens `sourceText` as the volume to analyse (see SourceArgument.h) and runs the analysis (and
-// the deep analysis, as `deep` says) to its end or to an interrupt. Returns kExitOk,
-// kExitInterrupted, or the failure status: kExitUsage or kExitFailure when there is nothing to
-// analyse (the reason already printed on standard error, `error` empty), kExitFailure with
-// `error` set when no analyser accepts the volume or the analysis failed.
-int runAnalysis(const std::string& sourceText, std::uint32_t scanFlags, DeepMode deep,
-                AnalysisRun& run, std::string& error);
+// What one run analyses and how: the SOURCE, the file systems a table walk examines, whether the
+// deep analysis follows (SearchArgs::deep and asRaw make it follow in any case), and the
+// content search's options.
+struct AnalysisRequest {
+  std::string source;
+  std::uint32_t scanFlags = 0;
+  DeepMode deep = DeepMode::Auto;
+  SearchArgs search;
+};
+
+// Opens the request's SOURCE as the volume to analyse (see SourceArgument.h; with --as-raw as a
+// raw area), sets the types the run leaves out, and runs the analysis (and the deep analysis) to
+// its end or to an interrupt. Returns kExitOk, kExitInterrupted, or the failure status:
+// kExitUsage or kExitFailure when there is nothing to analyse (the reason already printed on
+// standard error, `error` empty), kExitFailure with `error` set when no analyser accepts the
+// volume or the analysis failed.
+int runAnalysis(const AnalysisRequest& request, AnalysisRun& run, std::string& error);
 
 }  // namespace bravik::cli

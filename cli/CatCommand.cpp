@@ -9,6 +9,7 @@
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/FoundEntries.h"
+#include "cli/SearchOptions.h"
 
 namespace bravik::cli {
 
@@ -18,6 +19,7 @@ struct CatOptions {
   std::string source;
   std::string path;
   std::string stream;
+  SearchArgs search;
 };
 
 int runCat(const CatOptions& options, const CommonOptions& common) {
@@ -25,7 +27,8 @@ int runCat(const CatOptions& options, const CommonOptions& common) {
   const std::string& path = options.path;
   AnalysisRun run;
   std::string error;
-  const int status = runAnalysis(sourceText, common.scanFlags, DeepMode::Never, run, error);
+  const int status =
+      runAnalysis({sourceText, common.scanFlags, DeepMode::Never, options.search}, run, error);
   if (status != kExitOk) {
     if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted\n");
@@ -71,6 +74,7 @@ DefinedCommand defineCatCommand(CLI::App& program) {
   cat->add_option("SOURCE", options->source, "As for analyse")->required();
   cat->add_option("PATH", options->path, "The file's path as analyse lists it")->required();
   cat->add_option("--stream", options->stream, "A named data stream of the file");
+  addSearchOptions(*cat, options->search);
   return {cat, [options](const CommonOptions& common) { return runCat(*options, common); }};
 }
 

@@ -9,6 +9,7 @@
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
 #include "cli/RecoverPrompter.h"
+#include "cli/SearchOptions.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/FolderItem.h"
 #include "platform/Interrupts.h"
@@ -101,6 +102,7 @@ struct RecoverArgs {
   std::string replaceChar;
   bool streams = true;
   bool allowSameDevice = false;
+  SearchArgs search;
 };
 
 // The recovery options `args` ask for; false (the reason on standard error) for a usage error.
@@ -199,7 +201,7 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
 
   AnalysisRun run;
   std::string error;
-  const int status = runAnalysis(args.source, scanFlags, DeepMode::Auto, run, error);
+  const int status = runAnalysis({args.source, scanFlags, DeepMode::Auto, args.search}, run, error);
   if (status != kExitOk) {
     if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted\n");
@@ -260,6 +262,7 @@ DefinedCommand defineRecoverCommand(CLI::App& program) {
   recover->add_flag("--allow-same-device", args->allowSameDevice,
                     "Write to an output folder on the device being recovered from (refused "
                     "otherwise: it can overwrite what is still to be recovered)");
+  addSearchOptions(*recover, args->search);
   return {recover, [args](const CommonOptions& common) { return runRecover(*args, common.scanFlags); }};
 }
 

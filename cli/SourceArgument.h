@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/RawAreaOpening.h"
 #include "app/VolumeOpening.h"
 
 namespace bravik::cli {
@@ -17,5 +18,11 @@ enum class SourceUse { Analyse, Read, Disk };
 // several partitions is listed as `tables` lists it, with how to name one.
 Ref<SourceInfo> openSource(const std::string& text, SourceUse use, std::uint32_t scanFlags,
                            int& status, SourceName* parsed = nullptr);
+
+// The source `text` names taken as a raw area with clusters of `clusterBytes`
+// (app/RawAreaOpening.h), as openSource tells failures; a cluster size that does not suit the
+// source's sectors is a usage error.
+Ref<SourceInfo> openRawSource(const std::string& text, std::uint32_t clusterBytes,
+                              std::uint32_t scanFlags, int& status, SourceName* parsed = nullptr);
 
 }  // namespace bravik::cli
