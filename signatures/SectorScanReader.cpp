@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "fs/FsAnalyzer.h"
 
@@ -55,9 +54,11 @@ bool SectorScanReader::read(void* buffer, std::uint32_t count, std::uint32_t* by
     const std::uint8_t* sector =
         readAhead_.sector(static_cast<std::uint64_t>(physical), lastError_);
     if (!sector) break;
-    const auto inSector = static_cast<std::uint32_t>(position_ - ((position_ >> sectorShift_) << sectorShift_));
-    const std::uint32_t take =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(sectorSize_ - inSector, wanted));
+    // Offsets count in units of 1 << sectorShift_ (the sector size itself, as sector sizes are
+    // powers of two), which never exceed the sector read.
+    const std::uint32_t unit = 1u << sectorShift_;
+    const auto inSector = static_cast<std::uint32_t>(position_ & (unit - 1));
+    const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(unit - inSector, wanted));
     std::memcpy(out + copied, sector + inSector, take);
     copied += take;
     position_ += take;
@@ -110,7 +111,8 @@ bool SectorScanReader::find(const void* pattern, std::uint32_t length, std::uint
   if (!pattern || length == 0) return false;
   const auto* wanted = static_cast<const std::uint8_t*>(pattern);
   const std::uint64_t begin = position_;
-  std::vector<std::uint8_t> chunk(kFindChunkBytes);
+  if (findChunk_.size() < kFindChunkBytes) findChunk_.resize(kFindChunkBytes);
+  std::vector<std::uint8_t>& chunk = findChunk_;
   std::uint64_t offset = begin;
   while (offset - begin < limit) {
     const auto ask = static_cast<std::uint32_t>(

@@ -7,6 +7,7 @@
 // The last three operations say how the reader sees the volume; this one sees it whole (logical
 // sector n is the n-th sector from the start). FreeClusterScanReader sees only free clusters.
 #include <cstdint>
+#include <vector>
 
 #include "base/ResultCode.h"
 #include "signatures/SectorReadAhead.h"
@@ -71,6 +72,7 @@ class SectorScanReader : public sigprobe::ScanReader {
   std::uint64_t position_ = 0;
   SectorReadAhead readAhead_;
   ResultCode lastError_ = rc::Ok;
+  std::vector<std::uint8_t> findChunk_;  // the piece find() searches
 };
 
 }  // namespace bravik
