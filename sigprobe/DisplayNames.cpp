@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "sigprobe/TypeTable.h"
 
@@ -16,6 +17,7 @@ constexpr std::uintptr_t kLargestStringId = 0xFFFF;
 // Texts are copied up to this many bytes, the terminating zero included.
 constexpr std::size_t kLongestText = 4096;
 const char kInvalidResource[] = "Invalid resource";
+const char kFileName[] = "liblangpack.so";
 
 using LangpackStringFn = const char* (*)(unsigned);
 
@@ -26,8 +28,19 @@ struct ResourceLibrary {
   LangpackStringFn text = nullptr;
   std::mutex mutex;
 
+  // Beside this library first, then by name on the normal search path. (The folder is asked for
+  // explicitly: a sanitizer's interception of dlopen hides the caller's own run path.)
   ResourceLibrary() {
-    handle = dlopen("liblangpack.so", RTLD_NOW | RTLD_LOCAL);
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&loadDisplayNames), &self) && self.dli_fname) {
+      std::string beside = self.dli_fname;
+      const std::size_t slash = beside.rfind('/');
+      if (slash != std::string::npos) {
+        beside.replace(slash + 1, std::string::npos, kFileName);
+        handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+      }
+    }
+    if (!handle) handle = dlopen(kFileName, RTLD_NOW | RTLD_LOCAL);
     if (handle) text = reinterpret_cast<LangpackStringFn>(dlsym(handle, "LangpackString"));
   }
   ~ResourceLibrary() {

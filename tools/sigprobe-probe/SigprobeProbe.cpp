@@ -32,8 +32,20 @@ struct Library {
   sigprobe::SearchFileFn searchFile = nullptr;
 };
 
+// Beside this program first, then by name on the normal search path.
+void* openLibrary() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) {
+    std::string beside(self, static_cast<std::size_t>(length));
+    beside.replace(beside.rfind('/') + 1, std::string::npos, "libsigprobe.so");
+    if (void* handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+  }
+  return dlopen("libsigprobe.so", RTLD_NOW | RTLD_LOCAL);
+}
+
 bool bind(Library& library) {
-  void* handle = dlopen("libsigprobe.so", RTLD_NOW | RTLD_LOCAL);
+  void* handle = openLibrary();
   if (!handle) {
     std::fprintf(stderr, "sigprobe-probe: %s\n", dlerror());
     return false;
