@@ -1,13 +1,15 @@
-// The extended search for records outside the $MFT, and the recognition of the $MFT's own
-// record by the partition search.
+// The extended search for records outside the $MFT and the clusters it hands the signature
+// search, and the recognition of the $MFT's own record by the partition search.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "tests/fs/ntfs/AnalysedTree.h"
 #include "tests/fs/ntfs/NtfsTestVolume.h"
+#include "tests/support/NamingSignatureLibrary.h"
 
 namespace bravik {
 namespace {
@@ -85,6 +87,93 @@ TEST(NtfsSearch, FullyUsedPiecesAreSkippedUnlessAPartitionIsScannedWhole) {
     const auto entries = a.entries();
     EXPECT_EQ(entries.count("$$folder_5/near.txt") + entries.count("./near.txt"), 1u) << c.what;
     EXPECT_EQ(entries.count("$$folder_5/used.txt") + entries.count("./used.txt"), c.found ? 1u : 0u) << c.what;
+  }
+}
+
+std::size_t libraryWarnings(const OperationReport& report) {
+  const std::string missing = resourceText(TextId::NoSignatureLibrary);
+  const std::vector<std::string> lines = report.lines();
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(missing) != std::string::npos;
+  }));
+}
+
+// The explicit deep analysis hands each cluster to the signature search once, by its number and
+// first sector: on a volume only the free ones, on a partition scanned whole every one, and
+// never a cluster marked already. The continuation after the analysis does not search.
+TEST(NtfsSearch, SignatureSearchGetsEachFreeUnmarkedClusterOnce) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume(3000);  // three pieces of 1024 clusters
+  volume.used(1040, 1024);         // the second piece in use throughout
+  volume.used(2500, 10);
+  constexpr std::uint32_t kMarked = 2200;  // free
+  struct Case {
+    const char* what;
+    SourceKind kind;
+    bool everyCluster;
+  } cases[] = {
+      {"a volume: free clusters only", SourceKind::Image, false},
+      {"a partition scanned whole: every cluster", SourceKind::Partition, true},
+  };
+  for (const auto& c : cases) {
+    test::NamingSignatureLibrary library;
+    auto v = test::openVolume(volume.bytes(), c.kind);
+    ASSERT_TRUE(v);
+    test::AnalysedTree a;
+    ASSERT_EQ(v->analyser->analyse(a.context), rc::Ok) << c.what;
+    EXPECT_EQ(library.searches, 0) << c.what << ": the continuation does not search";
+    EXPECT_TRUE(library.examined.empty()) << c.what;
+    ASSERT_TRUE(v->analyser->buildFreeSpaceMap(test::slotOffset(6), nullptr)) << c.what;
+    v->analyser->clusterMarks()->set(kMarked);
+
+    ASSERT_EQ(v->analyser->deepAnalyse(false, a.context), rc::Ok) << c.what;
+    EXPECT_EQ(library.searches, 1) << c.what;
+    Ref<FolderItem> root = a.folders.find(5);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(library.lastAnchor, root->singleItem()) << c.what << ": found files follow the root";
+    std::set<std::uint32_t> seen;
+    for (const auto& e : library.examined) {
+      EXPECT_TRUE(seen.insert(e.markKey).second) << c.what << ": cluster " << e.markKey << " twice";
+      EXPECT_EQ(e.firstSector, e.markKey * 2ull) << c.what;
+      EXPECT_EQ(e.size, NtfsVolumeBuilder::kClusterSize) << c.what;
+    }
+    ntfs::FreeSpaceMap& map = *v->analyser->freeSpaceMap();
+    std::set<std::uint32_t> wanted;
+    const ClusterMarks& marks = *v->analyser->clusterMarks();
+    const std::uint64_t total = v->analyser->totalSectors() / v->analyser->sectorsPerCluster();
+    for (std::uint32_t cluster = 0; cluster < total; ++cluster)
+      if (!marks.test(cluster) && (c.everyCluster || map.isFree(cluster))) wanted.insert(cluster);
+    std::vector<std::uint32_t> missing, extra;
+    std::set_difference(wanted.begin(), wanted.end(), seen.begin(), seen.end(), std::back_inserter(missing));
+    std::set_difference(seen.begin(), seen.end(), wanted.begin(), wanted.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << c.what << ": " << missing.size() << " missing";
+    EXPECT_TRUE(extra.empty()) << c.what << ": " << extra.size() << " too many";
+    EXPECT_EQ(seen.count(kMarked), 0u) << c.what;
+    EXPECT_EQ(seen.count(1500), c.everyCluster ? 1u : 0u) << c.what;
+    EXPECT_EQ(seen.count(2505), c.everyCluster ? 1u : 0u) << c.what;
+    EXPECT_EQ(seen.count(2300), 1u) << c.what;
+    EXPECT_EQ(libraryWarnings(a.report), 0u) << c.what;
+  }
+}
+
+// Without the library the deep analysis says so once and still looks for records; with every
+// type excluded it searches nothing and says nothing.
+TEST(NtfsSearch, SignatureSearchOffWithoutTheLibraryOrWithEveryTypeExcluded) {
+  ASSERT_TRUE(resources().load());
+  NtfsVolumeBuilder volume(2048);
+  volume.cluster(1500, file(5, u"far.txt"));
+  for (const bool bound : {false, true}) {
+    test::NamingSignatureLibrary library;
+    library.bound = bound;
+    library.everyTypeExcluded = true;
+    auto v = test::openVolume(volume.bytes());
+    ASSERT_TRUE(v);
+    test::AnalysedTree a;
+    ASSERT_EQ(v->analyser->deepAnalyse(false, a.context), rc::Ok);
+    EXPECT_EQ(libraryWarnings(a.report), bound ? 0u : 1u);
+    EXPECT_TRUE(library.examined.empty());
+    const auto entries = a.entries();
+    EXPECT_EQ(entries.count("$$folder_5/far.txt") + entries.count("./far.txt"), 1u) << bound;
   }
 }
 
