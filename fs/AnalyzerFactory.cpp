@@ -10,6 +10,7 @@
 #include "services/TextIds.h"
 #include "fs/fat/FatAnalyzer.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
+#include "fs/raw/RawAnalyzer.h"
 #include "base/Endian.h"
 #include "io/VolumeInfo.h"
 #include "partitions/AdmissionProbe.h"
@@ -34,6 +35,7 @@ void registerBuiltInAnalysers() {
     [[maybe_unused]] auto& table = makers();
     table[FsFat] = [] { return std::make_unique<FatAnalyzer>(); };
     table[FsNtfs] = [] { return std::make_unique<NtfsAnalyzer>(); };
+    table[FsRaw] = [] { return std::make_unique<RawAnalyzer>(); };
   });
 }
 

@@ -19,11 +19,12 @@ class NamingSignatureLibrary final : public SignatureSearch {
   // JPEG, GIF and a type without a name are images, ZIP an archive; the last type is in no group.
   enum Type : std::int32_t { kJpeg = 1, kGif = 2, kUnnamed = 3, kZip = 4, kNoGroup = 5 };
 
-  // A cluster the search was handed.
+  // A cluster the search was handed, with its first four bytes (little-endian).
   struct Examined {
     std::uint32_t markKey;
     std::uint64_t firstSector;
     std::uint32_t size;
+    std::uint32_t firstWord;
     bool operator==(const Examined&) const = default;
   };
 
@@ -70,9 +71,11 @@ class NamingSignatureLibrary final : public SignatureSearch {
   class Recorder final : public ClusterSearch {
    public:
     explicit Recorder(const NamingSignatureLibrary& library) : library_(library) {}
-    void examine(const std::uint8_t*, std::uint32_t size, std::uint32_t markKey,
+    void examine(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t markKey,
                  std::uint64_t firstSector) override {
-      library_.examined.push_back({markKey, firstSector, size});
+      std::uint32_t word = 0;
+      for (std::uint32_t i = 0; i < 4 && i < size; ++i) word |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+      library_.examined.push_back({markKey, firstSector, size, word});
       if (library_.onExamine) library_.onExamine(library_.examined.back());
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A volume held in memory, read through the ordinary sector-source interface, so that the NTFS
 // analyser can be driven over hand-built records and over fuzz inputs without files. Chosen
-// sectors can fail with a data error.
+// sectors can fail with a data error; a replacement boot sector may stand in for sector 0.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -43,7 +43,7 @@ class MemorySource final : public SectorSource {
     return done;
   }
   SourceInfo* Descriptor() const override;
-  const std::uint8_t* BootCopy() const override { return nullptr; }
+  const std::uint8_t* BootCopy() const override;
   std::uint64_t BlockDeviceNumber() const override { return 0; }
 
  private:
@@ -67,9 +67,13 @@ class MemoryVolumeInfo final : public SourceInfo {
 
   std::vector<std::uint8_t> bytes;
   std::set<std::uint64_t> badSectors;  // 512-byte sector numbers
+  std::vector<std::uint8_t> bootCopy;  // the replacement boot sector when it holds 512 bytes
   SourceKind kind = SourceKind::Image;
 };
 
 inline SourceInfo* MemorySource::Descriptor() const { return info_; }
+inline const std::uint8_t* MemorySource::BootCopy() const {
+  return info_->bootCopy.size() == 512 ? info_->bootCopy.data() : nullptr;
+}
 
 }  // namespace bravik::test
