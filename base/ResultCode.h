@@ -31,6 +31,12 @@ inline constexpr ResultCode BufferTooSmall = 0x85670A06;
 inline constexpr ResultCode kWalkStuck = 0x85670A07;
 inline constexpr ResultCode kNoPieceBuffer = 0x85670A0A;
 inline constexpr ResultCode kUnmappedSector = 0x85670A0D;  // a signature reader's byte lies in no sector it may read
+// Disk image readers.
+namespace rc {
+inline constexpr ResultCode ImageDamaged = 0x85670A0B;           // an image's header, index, block or list is invalid
+inline constexpr ResultCode ImageBlockWrongLength = 0x85670A0C;  // a compressed block inflates to another length
+inline constexpr ResultCode NoImagePart = 0x85670A0E;            // a split image's list names no part for the position
+}  // namespace rc
 
 // Partitions (group 0x0C).
 namespace rc {

@@ -80,6 +80,7 @@ inline constexpr std::uint32_t AccessDenied = 61214;            // run with root
 inline constexpr std::uint32_t RestartAsRoot = 61375;           // access denied: restart as root?
 inline constexpr std::uint32_t FileSystemNotSupported = 61218;
 inline constexpr std::uint32_t DiskImageNotOpened = 61220;
+inline constexpr std::uint32_t DiskImageDamaged = 61290;           // the number of the failed check
 inline constexpr std::uint32_t DiskImageFilter = 61257;         // file-dialog filter
 inline constexpr std::uint32_t OpenDiskImage = 61258;           // file-dialog title
 inline constexpr std::uint32_t LogicalDrives = 61265;           // device tree group
