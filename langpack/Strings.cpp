@@ -434,6 +434,10 @@ const StringEntry kStrings[] = {
     {61749, "Sector size:"},
     {61750, "Cluster size:"},
     {61751, "File system:"},
+    // Disk image writer: a read that stops the image (error, sectors read, sectors asked); a
+    // failed write (error)
+    {61760, "Can't read (error: 0x%x (%d/%d))."},
+    {61761, "Image writing error: 0x%x"},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

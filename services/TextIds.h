@@ -95,6 +95,17 @@ inline constexpr std::uint32_t NoDriveSelected = 61352;
 inline constexpr std::uint32_t VolumeName = 61359;              // label, letter, file system, size
 inline constexpr std::uint32_t MountedReadWrite = 61374;        // letter, device, mount point
 
+// Disk images: writing them.
+inline constexpr std::uint32_t ImageSpaceShort = 61221;         // image size, free space (size texts)
+inline constexpr std::uint32_t DeletePartialImage = 61222;
+inline constexpr std::uint32_t ImageDiskFull = 61223;           // asks to free space and retry
+inline constexpr std::uint32_t WritingImage = 61229;
+inline constexpr std::uint32_t ImageNotWritten = 61260;
+inline constexpr std::uint32_t DiskImageCaption = 61261;
+inline constexpr std::uint32_t ImageWriteNotStarted = 61318;
+inline constexpr std::uint32_t ImageReadFailed = 61760;         // error, sectors read, sectors asked
+inline constexpr std::uint32_t ImageWriteFailed = 61761;        // error
+
 // Analysis: status, start failures, session prompt, special folders.
 inline constexpr std::uint32_t AnalysingDrive = 61225;
 inline constexpr std::uint32_t DeepAnalysing = 61286;
