@@ -1,5 +1,6 @@
 #include "io/DiskDevice.h"
 
+#include "io/ImageContent.h"
 #include "io/OpenFailure.h"
 #include "io/SectorRun.h"
 #include "platform/DiskNamespace.h"
@@ -21,7 +22,8 @@ bool DiskDevice::Open(std::uint32_t number, bool quiet) {
   } else {
     devicePath_ = entry.devicePath;
     model_ = entry.model;
-    device_ = platform::openReadOnly(devicePath_, lastError_);
+    device_ = entry.attachedImage ? openImageContent(devicePath_, lastError_)
+                                  : platform::openReadOnly(devicePath_, lastError_);
   }
   if (device_) {
     geometry_.bytesPerSector = device_->sectorSize();

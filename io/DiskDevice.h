@@ -1,5 +1,6 @@
 #pragma once
-// Raw access to physical disk N of the disk namespace, in the disk's own sectors. The geometry is
+// Raw access to physical disk N of the disk namespace, in the disk's own sectors (a disk image
+// attached as a disk is read through the reader of its form, see openImageContent). The geometry is
 // reported so that cylinders × tracks × sectors per track covers every sector (one track of one
 // sector per cylinder), so the sector count is the size divided by the sector size.
 #include <cstdint>

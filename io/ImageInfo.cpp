@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "io/CompressedImageSource.h"
 #include "io/RawImageSource.h"
+#include "io/SplitImageSource.h"
 
 namespace bravik {
 
@@ -17,7 +19,12 @@ ImageFormat imageFormatOf(const std::string& path) {
 }
 
 Ref<SectorSource> ImageInfo::CreateSource() {
-  return makeRef<RawImageSource>(Ref<SourceInfo>::share(this), path_, imageFormatOf(path_));
+  switch (imageFormatOf(path_)) {
+    case ImageFormat::Compressed: return makeRef<CompressedImageSource>(Ref<SourceInfo>::share(this), path_);
+    case ImageFormat::Split: return makeRef<SplitImageSource>(Ref<SourceInfo>::share(this), path_);
+    case ImageFormat::Raw: break;
+  }
+  return makeRef<RawImageSource>(Ref<SourceInfo>::share(this), path_);
 }
 
 void ImageInfo::Save(ArchiveWriter& out) const {

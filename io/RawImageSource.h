@@ -1,12 +1,10 @@
 #pragma once
 // Reader of a plain image file (or any file or block device read as a sequence of sectors in
 // the caller's sector size). A run that meets the end of the file returns the whole sectors it
-// got, without zero filling. Compressed and split images have readers of their own; until those
-// exist, opening one fails with a message that says so.
+// got, without zero filling. Compressed and split images have readers of their own.
 #include <memory>
 #include <string>
 
-#include "io/ImageInfo.h"
 #include "io/SectorSource.h"
 #include "platform/ReadOnlyDevice.h"
 
@@ -14,8 +12,8 @@ namespace bravik {
 
 class RawImageSource final : public SectorSource {
  public:
-  RawImageSource(Ref<SourceInfo> descriptor, std::string path, ImageFormat format = ImageFormat::Raw)
-      : descriptor_(std::move(descriptor)), path_(std::move(path)), format_(format) {}
+  RawImageSource(Ref<SourceInfo> descriptor, std::string path)
+      : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
 
   bool Open(bool quiet) override;
   void Close() override { device_.reset(); }
@@ -32,7 +30,6 @@ class RawImageSource final : public SectorSource {
  private:
   Ref<SourceInfo> descriptor_;
   std::string path_;
-  ImageFormat format_;
   std::unique_ptr<platform::ReadOnlyDevice> device_;
 };
 

@@ -50,4 +50,13 @@ std::uint32_t checkedRunSectorSize(const platform::ReadOnlyDevice* device, std::
   return sectorSize;
 }
 
+std::uint32_t readWholeSectors(platform::ReadOnlyDevice* device, std::uint64_t first, void* buffer,
+                               std::size_t bufferSize, ResultCode& error, std::uint32_t count,
+                               std::uint32_t sectorShift) {
+  const std::uint32_t sectorSize = checkedRunSectorSize(device, sectorShift, count, bufferSize, error);
+  if (sectorSize == 0) return 0;
+  const std::int64_t got = readRun(*device, first, buffer, count, sectorSize, error);
+  return got < 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / sectorSize);
+}
+
 }  // namespace bravik

@@ -30,4 +30,11 @@ bool runFits(std::uint32_t count, std::uint64_t sectorSize, std::size_t bufferSi
 std::uint32_t checkedRunSectorSize(const platform::ReadOnlyDevice* device, std::uint32_t sectorShift,
                                    std::uint32_t count, std::size_t bufferSize, ResultCode& error);
 
+// A read of `count` sectors of the caller's size (1 << sectorShift) from sector `first` of
+// `device`, which may be null: the checks above, one request, and the whole sectors delivered
+// (fewer at the end of the medium, 0 with `error` set on failure).
+std::uint32_t readWholeSectors(platform::ReadOnlyDevice* device, std::uint64_t first, void* buffer,
+                               std::size_t bufferSize, ResultCode& error, std::uint32_t count,
+                               std::uint32_t sectorShift);
+
 }  // namespace bravik
