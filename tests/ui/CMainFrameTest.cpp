@@ -1,5 +1,6 @@
 #include "ui/CMainFrame.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -16,6 +17,7 @@
 #include <filesystem>
 
 #include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
 #include "app/Startup.h"
 #include "ui/BusyStatusBar.h"
 #include "ui/CFilesListView.h"
@@ -144,11 +146,9 @@ TEST_F(MainFrameTest, AnalysesTheSampleAndListsItsDeletedFilesWithChances) {
   EXPECT_EQ(sizes["$MFT"], "0.25MB");
   EXPECT_EQ(sizes["$AttrDef"], "2.50KB");
   EXPECT_FALSE(frame.status().busy());
-  // The analysis's only problem is the missing signature library of the deep analysis: the
-  // reports shown are there for it.
-  ASSERT_FALSE(prompter_.reports.empty());
-  for (const std::string& report : prompter_.reports)
-    EXPECT_NE(report.find(resourceText(61276).substr(0, 40)), std::string::npos) << report;
+  // The start bound the signature library, so the deep analysis that followed searched by
+  // content and had nothing to report.
+  EXPECT_TRUE(prompter_.reports.empty()) << prompter_.reports.front();
 
   if (const char* shot = std::getenv("BRAVIK_SCREENSHOT")) {
     frame.resize(1100, 640);
@@ -177,6 +177,56 @@ TEST_F(MainFrameTest, RecoversTheSelectedFilesAndRenamesOnASecondRun) {
   EXPECT_EQ(std::filesystem::file_size(out / "$MFT[Copy 001]"), 262144u);
   EXPECT_TRUE(std::filesystem::exists(out / "$Volume[Copy 001]"));
   EXPECT_FALSE(frame.status().busy());
+}
+
+// A FAT volume whose deleted pictures and documents the deep analysis, which follows the plain
+// one by itself on a volume of few folders, finds by their content: the found-by-type folder
+// and its groups appear in the tree, a group lists its files under their generated names, and
+// the folder recovers from the tree like any other.
+TEST_F(MainFrameTest, TheDeepAnalysisFilesFilesFoundByTypeInTheTreeAndTheirFolderRecovers) {
+  sample_ = unpackFixture("carve-fat", dir_);
+  ASSERT_FALSE(sample_.empty());
+  ui::CMainFrame frame(app_);
+  analyseSample(frame);
+  QTreeWidgetItem* found = findFolder(frame.tree(), QString::fromStdString(resourceText(TextId::FoundByType)));
+  ASSERT_NE(found, nullptr);
+  // A top-level item after the root folder's, with a group per kind of file found.
+  EXPECT_EQ(found->parent(), nullptr);
+  EXPECT_GT(frame.tree().indexOfTopLevelItem(found), 0);
+  std::vector<QString> groups;
+  for (int i = 0; i < found->childCount(); ++i) groups.push_back(found->child(i)->text(0));
+  EXPECT_THAT(groups, ::testing::IsSupersetOf({QString("Images"), QString("Archives")}));
+  EXPECT_TRUE(frame.action(ui::CmdGoToLostFiles)->isEnabled());
+
+  frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), "Images")));
+  QAbstractItemModel* rows = frame.list().model();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0; }, 5000));
+  std::map<QString, QString> sizes;
+  for (int row = 0; row < rows->rowCount(); ++row)
+    sizes[rows->index(row, 0).data().toString()] = rows->index(row, 1).data().toString();
+  EXPECT_EQ(sizes, (std::map<QString, QString>{{"ImageJPEG_0001.jpg", "1.07KB"}, {"ImageGIF_0002.gif", "12.11KB"}}));
+
+  // Recovered from the tree: the folder with its groups and their files.
+  frame.tree().selectItem(ui::treeItemOf(found));
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  frame.tree().setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
+  const auto out = dir_ / "recovered";
+  acceptRecoverDialogWith(out);
+  frame.runCommand(ui::CmdRecover);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.controller().recoveryRunning().load(); }, 60000));
+  std::map<std::string, std::uintmax_t> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+    if (entry.is_regular_file()) written[entry.path().filename().string()] = entry.file_size();
+  EXPECT_EQ(written["ImageJPEG_0001.jpg"], 1096u);
+  EXPECT_EQ(written["AdobePDF_0001.pdf"], 2358u);
+  const auto gif = dir_ / "animated.gif";
+  ASSERT_TRUE(gunzipTo(dataDir() / "signatures" / "image-gif-animated.gz", gif));
+  std::filesystem::path recoveredGif;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+    if (entry.path().filename() == "ImageGIF_0002.gif") recoveredGif = entry.path();
+  EXPECT_EQ(readFile(recoveredGif), readFile(gif));
 }
 
 // An analyser that adds a folder every few milliseconds until it is asked to stop.
