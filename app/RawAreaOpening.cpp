@@ -84,9 +84,6 @@ OpenedSource openRawArea(const SourceName& name, std::uint32_t clusterBytes,
     case SourceName::Form::Volume:
       return rawVolume(name.letter, clusterBytes);
     case SourceName::Form::Path: {
-      if (imageFormatOf(name.path) != ImageFormat::Raw)
-        return failure(OpenedSource::Outcome::Missing,
-                       name.path + " is a compressed or split image, which cannot be searched as a raw area");
       Ref<DiskInfo> disk = diskOfPath(name.path);
       if (!disk) return failure(OpenedSource::Outcome::Missing, name.path + " cannot be taken as a disk");
       return rawDisk(disk, clusterBytes);

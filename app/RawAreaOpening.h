@@ -6,8 +6,8 @@
 //
 // A lettered volume carries the boot sector as its replacement boot sector; a partition becomes
 // a raw partition over the same sectors; a whole disk, and an image file or block device given as
-// a path (attached as a disk, as a whole-disk image is), becomes a raw partition from its first
-// sector to its last.
+// a path (attached as a disk, as a whole-disk image is, so a compressed or split image is read
+// through its reader), becomes a raw partition from its first sector to its last.
 #include <cstdint>
 
 #include "app/VolumeOpening.h"
@@ -18,8 +18,7 @@ namespace bravik {
 inline constexpr std::uint32_t kDefaultRawClusterBytes = 4096;
 
 // The source `name` names as a raw area with clusters of `clusterBytes`. Outcomes: Opened;
-// Missing or Unreadable as resolveSourceName says (a compressed or split image is Missing: its
-// file does not hold its sectors as they are); ClusterRefused when `clusterBytes` is not the
+// Missing or Unreadable as resolveSourceName says; ClusterRefused when `clusterBytes` is not the
 // source's sector size times a power of two up to 128.
 OpenedSource openRawArea(const SourceName& name, std::uint32_t clusterBytes,
                          std::uint32_t scanFlags);
