@@ -164,7 +164,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // The plain analysis of the sample and the deep analysis that follows it both end with
 // "Analysis finished." and both miss the signature library (there is none in this build).
-TEST(CliReport, EachLineIsPrintedOnceAndAMissingLibraryIsNoError) {
+// The program without its signature library is tested in CarveTest.cpp.
+TEST(CliReport, EachLineIsPrintedOnce) {
   TempDir dir;
   const auto image = unpackSample(dir);
   ASSERT_FALSE(image.empty());
@@ -173,12 +174,6 @@ TEST(CliReport, EachLineIsPrintedOnceAndAMissingLibraryIsNoError) {
   const auto lines = linesOf(run.err);
   std::multiset<std::string> seen(lines.begin(), lines.end());
   for (const std::string& line : lines) EXPECT_EQ(seen.count(line), 1u) << line << "\n" << run.err;
-  const auto library = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("signature library") != std::string::npos;
-  });
-  ASSERT_NE(library, lines.end()) << run.err;
-  EXPECT_NE(library->find("Warning: "), std::string::npos) << *library;
-  EXPECT_NE(library->find("skipped"), std::string::npos) << *library;
   EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
 }
 
