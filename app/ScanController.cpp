@@ -6,6 +6,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "base/TextFormat.h"
+#include "app/ImageJob.h"
 #include "app/settings/SettingsStore.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/ChanceRequest.h"
@@ -123,6 +124,15 @@ bool ScanController::onAnalysisDone(bool deep) {
 }
 
 bool ScanController::startWorker(bool deep) {
+  return startWorkerThread([this, deep] { runWorker(deep); });
+}
+
+bool ScanController::startImageWriting(ImageJob& job) {
+  if (recoveryRunning_) return false;
+  return startWorkerThread([this, &job] { runImageWorker(job); });
+}
+
+bool ScanController::startWorkerThread(std::function<void()> work) {
   joinEndedWorkers();
   {
     std::lock_guard<std::mutex> hold(workerLock_);
@@ -133,7 +143,7 @@ bool ScanController::startWorker(bool deep) {
     stoppedByUser_ = false;
   }
   try {
-    std::thread thread([this, deep] { runWorker(deep); });
+    std::thread thread(std::move(work));
     std::lock_guard<std::mutex> hold(workerLock_);
     workers_.push_back(std::move(thread));
     return true;
@@ -175,14 +185,7 @@ void ScanController::runWorker(bool deep) {
     send(MsgBusy{false});
   }
   lastResult_ = result;
-  {
-    std::lock_guard<std::mutex> hold(workerLock_);
-    stoppedByUser_ = stopRequested_.load();
-    stopRequested_ = false;
-    workerRunning_ = false;
-    lastReportLines_ = report.lines();
-  }
-  workerChanged_.notify_all();
+  releaseWorkerSlot(report.lines());
   if (!deep) {
     setStatusText("");
     report.show();
@@ -192,6 +195,30 @@ void ScanController::runWorker(bool deep) {
     setStatusText("");
     report.show();
   }
+  endWorkerThread();
+}
+
+void ScanController::runImageWorker(ImageJob& job) {
+  setStatusText(resourceText(TextId::WritingImage));
+  job.run(stopRequested_, shared_.progress);
+  lastResult_ = job.outcome().error;
+  releaseWorkerSlot({});
+  setStatusText("");
+  endWorkerThread();
+}
+
+void ScanController::releaseWorkerSlot(std::vector<std::string> reportLines) {
+  {
+    std::lock_guard<std::mutex> hold(workerLock_);
+    stoppedByUser_ = stopRequested_.load();
+    stopRequested_ = false;
+    workerRunning_ = false;
+    lastReportLines_ = std::move(reportLines);
+  }
+  workerChanged_.notify_all();
+}
+
+void ScanController::endWorkerThread() {
   std::lock_guard<std::mutex> hold(workerLock_);
   --liveThreads_;
   workerChanged_.notify_all();

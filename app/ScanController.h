@@ -28,6 +28,7 @@
 
 namespace bravik {
 
+class ImageJob;
 class SettingsStore;
 
 // A plain analysis that finds this many folders or fewer goes on with the deep analysis.
@@ -86,6 +87,11 @@ class ScanController {
   // The recover command: runs `job` on a thread of its own, its running flag being
   // recoveryRunning(). False (nothing runs) while a recovery runs or when no thread can start.
   bool startRecovery(std::unique_ptr<RecoveryJob> job);
+  // The create-image command's worker: runs `job` in the worker slot, the stop request being its
+  // cancel flag, with the progress bar and the status text TextId::WritingImage, cleared at the
+  // end. False when the slot is taken or no thread can start. The job stays alive until the
+  // worker has gone (waitForWorker()).
+  bool startImageWriting(ImageJob& job);
   // Before the window goes: stops the worker and any recovery, waits for them handling input,
   // and joins every thread the controller started.
   void shutdown();
@@ -129,7 +135,15 @@ class ScanController {
 
  private:
   bool startWorker(bool deep);
+  // Takes the worker slot and runs `work` on a thread of the slot; `work` frees the slot
+  // (endWorker) and then returns.
+  bool startWorkerThread(std::function<void()> work);
   void runWorker(bool deep);
+  void runImageWorker(ImageJob& job);
+  // Frees the worker slot as a worker's work ends, keeping its report lines.
+  void releaseWorkerSlot(std::vector<std::string> reportLines);
+  // The last step of every worker thread.
+  void endWorkerThread();
   // Waits, handling input, until `done` (called with workerLock_ held) is true.
   void waitUntil(const std::function<bool()>& done);
   // Joins the worker threads whose work has returned (all of them, once none is left running).
