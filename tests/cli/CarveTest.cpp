@@ -267,6 +267,11 @@ TEST(Carve, BadSearchOptionsAreUsageErrors) {
     EXPECT_EQ(run.exitCode, 2) << options.back() << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << options.back();
   }
+  // The smallest and the largest cluster a 512-byte sector allows.
+  for (const char* size : {"512", "65536"}) {
+    const ProcessResult run = runCli({"analyse", image.string(), "--as-raw", "--cluster-size", size});
+    EXPECT_EQ(run.exitCode, 0) << size << ": " << run.err;
+  }
 }
 
 }  // namespace
