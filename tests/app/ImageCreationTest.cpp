@@ -1,5 +1,5 @@
 // The create-image command as both front ends run it: the source's replacement boot sector in the
-// image, the free-space question, the partial image kept or deleted as the user answers, and the
+// image, a source with unreadable sectors, the free-space question, the partial image kept or deleted as the user answers, and the
 // sources that are not imaged.
 #include "app/ImageCreation.h"
 
@@ -13,6 +13,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "tests/app/ImageTestSupport.h"
+#include "tests/support/FaultyDevice.h"
 #include "tests/support/Fixtures.h"
 
 namespace bravik {
@@ -85,6 +86,27 @@ TEST_F(ImageCreationTest, PartitionImageHoldsItsReplacementBootSector) {
   EXPECT_EQ(result.sizeBytes, content.size()) << "the FAT boot sector counts every sector";
   EXPECT_EQ(test::readImage(dir_ / "fat16.cdsk", content.size() / 512), content);
   EXPECT_EQ(progress_.statusTexts, (std::vector<std::string>{resourceText(TextId::WritingImage), ""}));
+}
+
+TEST_F(ImageCreationTest, UnreadableSectorsOfTheSourceAreZerosAndListed) {
+  test::FaultyDisk disk = test::patternedDisk(1000);
+  disk.isBlockDevice = false;
+  disk.badSectors = {0, 1, 500, 999};
+  const std::string faulty = "/faulty/source.img";
+  progress_.controller = nullptr;
+  ImageResult result;
+  {
+    test::FaultyDeviceScope scope(faulty, disk);
+    result = create(makeRef<ImageInfo>(faulty, "faulty"), "faulty.cdsk");
+  }
+  ASSERT_EQ(result.status, ImageResult::Status::Complete);
+  EXPECT_EQ(result.badSectors, 4u);
+  EXPECT_EQ(result.badSectorListPath, (dir_ / "faulty.cdsk.badsectors").string());
+  Bytes expected = disk.bytes;
+  for (std::uint64_t s : disk.badSectors) std::fill_n(expected.begin() + s * 512, 512, 0);
+  EXPECT_EQ(test::readImage(dir_ / "faulty.cdsk", 1000), expected);
+  const Bytes list = test::readFile(dir_ / "faulty.cdsk.badsectors");
+  EXPECT_EQ(std::string(list.begin(), list.end()), "0 2\n500 1\n999 1\n");
 }
 
 TEST_F(ImageCreationTest, PartialImageIsKeptOrDeletedAsTheUserAnswers) {
