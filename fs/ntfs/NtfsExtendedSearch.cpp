@@ -5,9 +5,9 @@
 // scanned is remembered, so later runs do not look for records there again.
 //
 // Each piece goes through the per-piece searches in turn: the record search, then (in the
-// explicit mode only) the file-type signature search at the start of every cluster that no file
-// uses and where nothing was found before. The signature search is not limited by what earlier
-// runs scanned for records.
+// explicit mode only) the file-type signature search at the start of every free cluster (of every
+// cluster where used ones are scanned too) where nothing was found before. The signature search
+// is not limited by what earlier runs scanned for records.
 #include <algorithm>
 #include <cstring>
 #include <memory>
