@@ -56,7 +56,7 @@ int runImage(const ImageArgs& args, std::uint32_t scanFlags) {
     return kExitFailure;
   }
   if (imageOntoSource(args.out, *descriptor)) {
-    std::fprintf(stderr, "bravik-cli: %s lies on %s itself; write the image to another device\n",
+    std::fprintf(stderr, "bravik-cli: %s is %s itself or lies on its device; write the image elsewhere\n",
                  args.out.c_str(), args.source.c_str());
     return kExitFailure;
   }
