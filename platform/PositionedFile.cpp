@@ -64,6 +64,11 @@ void PositionedFile::close() {
   fd_ = -1;
 }
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+bool removeFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (!S_ISREG(info.st_mode)) return true;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
 
 }  // namespace bravik::platform

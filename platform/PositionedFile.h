@@ -39,7 +39,8 @@ class PositionedFile {
   bool regular_ = false;
 };
 
-// Removes the file at `path`; true when it is gone (also when there was none).
+// Removes the regular file at `path` (a device, folder or link there stays); true when no regular
+// file is left there.
 bool removeFile(const std::string& path);
 
 }  // namespace bravik::platform
