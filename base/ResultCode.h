@@ -35,7 +35,7 @@ inline constexpr ResultCode kUnmappedSector = 0x85670A0D;  // a signature reader
 namespace rc {
 inline constexpr ResultCode ImageDamaged = 0x85670A0B;           // an image's header, index, block or list is invalid
 inline constexpr ResultCode ImageBlockWrongLength = 0x85670A0C;  // a compressed block inflates to another length
-inline constexpr ResultCode NoImagePart = 0x85670A0E;            // a split image's list names no part for the position
+inline constexpr ResultCode NoImagePart = 0x85670A0E;            // a split image's list names too few parts
 }  // namespace rc
 
 // Partitions (group 0x0C).

@@ -1,7 +1,6 @@
 #pragma once
 // Reader of a split image (see SplitImageFile) in the caller's sector size. A run that meets the
-// end of the image returns the whole sectors it got; a part that is missing, unreadable or cut
-// short fails the run.
+// end of the image returns the whole sectors it got; a part that cannot be read fails the run.
 #include <memory>
 #include <string>
 
@@ -15,8 +14,8 @@ class SplitImageSource final : public SectorSource {
   SplitImageSource(Ref<SourceInfo> descriptor, std::string listPath)
       : descriptor_(std::move(descriptor)), listPath_(std::move(listPath)) {}
 
-  // Reads the list file; a list that cannot be read or is refused (see SplitImageList) is told
-  // with the text "cannot be opened". The parts are opened by the reads.
+  // Reads the list file and checks the parts; an image that does not open (see SplitImageFile)
+  // is told with the text "cannot be opened".
   bool Open(bool quiet) override;
   void Close() override { image_.reset(); }
   std::uint32_t Read(std::uint64_t first, void* buffer, std::size_t bufferSize, ResultCode& error,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <random>
 
 #include "base/Prompter.h"
@@ -113,38 +114,35 @@ TEST_F(SplitImageTest, SectorsAcrossThePartBoundaryEqualTheContentInEachSectorSi
   EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 1024), Bytes(1024, 0));
 }
 
-// A part that is missing, a list that lost a line, a part cut short: the reads that reach them
-// fail; the sectors before them are still read.
-TEST_F(SplitImageTest, MissingAndShortPartsFailTheReadsThatReachThem) {
-  struct Case {
-    const char* what;
-    std::function<void()> damage;
-    ResultCode code;
-    bool secondPartReads;
+// A part that is missing, a list that lost a line, a part of the wrong size: the image does not
+// open, so no command reads it as a shorter image.
+TEST_F(SplitImageTest, MissingAndMisSizedPartsKeepTheImageFromOpening) {
+  const std::pair<std::function<void()>, ResultCode> cases[] = {
+      {[this] { std::filesystem::remove(dir_ / "disk.sd01"); }, 2},
+      {[this] { writeList("4194309\n.sd00\n"); }, rc::NoImagePart},
+      {[this] { std::filesystem::resize_file(dir_ / "disk.sd01", 512); }, rc::NoImagePart},
+      {[this] { std::filesystem::resize_file(dir_ / "disk.sd00", kPartBytes - 4096); }, rc::ImageDamaged},
+      {[this] { std::filesystem::resize_file(dir_ / "disk.sd01", kPartBytes + 512); }, rc::ImageDamaged},
   };
-  const Case cases[] = {
-      {"second part missing", [this] { std::filesystem::remove(dir_ / "disk.sd01"); }, 2, false},
-      {"second part not listed", [this] { writeList("4194309\n.sd00\n"); }, rc::NoImagePart, false},
-      {"second part shorter than the count",
-       [this] { std::filesystem::resize_file(dir_ / "disk.sd01", 512); }, rc::ImageDamaged, false},
-      {"first part shorter than 2 GiB",
-       [this] { std::filesystem::resize_file(dir_ / "disk.sd00", kPartBytes - 4096); },
-       rc::ImageDamaged, true},
-  };
-  for (const Case& c : cases) {
+  for (const auto& [damage, code] : cases) {
     SetUp();
-    c.damage();
-    Ref<SectorSource> source = open();
-    ASSERT_TRUE(source) << c.what;
-    Bytes buffer(8 * 512);
-    ResultCode error = 0;
-    EXPECT_EQ(source->Read(kPartSectors - 10, buffer.data(), buffer.size(), error, 2, 9, false), 2u) << c.what;
-    EXPECT_EQ(source->Read(kPartSectors - 2, buffer.data(), buffer.size(), error, 8, 9, false), 0u) << c.what;
-    EXPECT_EQ(error, c.code) << c.what;
-    EXPECT_EQ(source->Read(kPartSectors + 1, buffer.data(), buffer.size(), error, 1, 9, false),
-              c.secondPartReads ? 1u : 0u) << c.what;
-    EXPECT_EQ(error, c.secondPartReads ? 0u : c.code) << c.what;
+    damage();
+    auto info = makeRef<ImageInfo>((dir_ / "disk.sdsk").string(), "disk");
+    Ref<SectorSource> source = info->CreateSource();
+    EXPECT_FALSE(source->Open(true));
+    EXPECT_EQ(source->LastOpenError(), code);
   }
+}
+
+TEST_F(SplitImageTest, APartRemovedAfterOpeningFailsTheReadsThatReachIt) {
+  Ref<SectorSource> source = open();
+  ASSERT_TRUE(source);
+  std::filesystem::remove(dir_ / "disk.sd00");
+  Bytes buffer(8 * 512);
+  ResultCode error = 0;
+  EXPECT_EQ(source->Read(kPartSectors + 1, buffer.data(), buffer.size(), error, 1, 9, false), 1u);
+  EXPECT_EQ(source->Read(kPartSectors - 2, buffer.data(), buffer.size(), error, 4, 9, false), 0u);
+  EXPECT_EQ(error, 2u);
 }
 
 class RecordingPrompter final : public Prompter {
