@@ -1,7 +1,5 @@
 #include "io/BlockPipeline.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -14,13 +12,6 @@ namespace {
 
 // Blocks filled ahead per worker, so that no worker waits for the writer's reads.
 constexpr std::size_t kBlocksPerWorker = 4;
-
-// compress2 into `out` (room for `size` bytes): the packed length, or 0 when it is not shorter.
-std::size_t deflateBlock(const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
-  uLongf packed = static_cast<uLongf>(size);
-  if (compress2(out, &packed, data, static_cast<uLong>(size), kCompressedImageLevel) != Z_OK) return 0;
-  return packed < size ? static_cast<std::size_t>(packed) : 0;
-}
 
 }  // namespace
 
@@ -36,7 +27,7 @@ BlockPipeline::BlockPipeline(std::size_t blockBytes, bool compress, unsigned thr
     // Most of an empty volume: a full block of zeros is packed once and copied from then on.
     const std::vector<std::uint8_t> zeros(blockBytes, 0);
     std::vector<std::uint8_t> packed(blockBytes);
-    packed.resize(deflateBlock(zeros.data(), blockBytes, packed.data()));
+    packed.resize(deflater_.deflate(zeros.data(), blockBytes, packed.data()));
     packedZeros_ = std::move(packed);
   }
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
@@ -60,8 +51,8 @@ bool BlockPipeline::packedZeros(Slot& block) const {
   return true;
 }
 
-void BlockPipeline::pack(Slot& block) const {
-  block.packedBytes = compress_ ? deflateBlock(block.raw.data(), block.rawBytes, block.packed.data()) : 0;
+void BlockPipeline::pack(Slot& block, BlockDeflater& deflater) const {
+  block.packedBytes = compress_ ? deflater.deflate(block.raw.data(), block.rawBytes, block.packed.data()) : 0;
 }
 
 void BlockPipeline::submit(std::size_t bytes) {
@@ -69,7 +60,7 @@ void BlockPipeline::submit(std::size_t bytes) {
   block.rawBytes = std::min(bytes, blockBytes_);
   // A block of zeros costs a copy, less than handing it to a worker.
   const bool packed = packedZeros(block);
-  if (!packed && workers_.empty()) pack(block);
+  if (!packed && workers_.empty()) pack(block, deflater_);
   if (workers_.empty()) {
     block.state = State::Ready;
     ++next_;
@@ -103,6 +94,7 @@ void BlockPipeline::pop() {
 }
 
 void BlockPipeline::work() {
+  BlockDeflater deflater;
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
     queued_.wait(hold, [this] { return stopping_ || unclaimed_ < next_; });
@@ -112,7 +104,7 @@ void BlockPipeline::work() {
     if (block.state != State::Queued) continue;  // packed as it was handed on
     block.state = State::Working;
     hold.unlock();
-    pack(block);
+    pack(block, deflater);
     hold.lock();
     block.state = State::Ready;
     ready_.notify_all();

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "io/BlockDeflater.h"
+
 namespace bravik {
 
 struct StoredBlock {
@@ -57,11 +59,12 @@ class BlockPipeline {
   // Packs a full block of zeros from the copy made once; false for any other block.
   bool packedZeros(Slot& block) const;
   // Compresses the block, or marks it to be stored raw.
-  void pack(Slot& block) const;
+  void pack(Slot& block, BlockDeflater& deflater) const;
   void work();
 
   std::size_t blockBytes_;
   bool compress_;
+  BlockDeflater deflater_;  // the writer's own, for blocks packed as they are handed on
   std::vector<std::uint8_t> packedZeros_;  // what a block of zeros compresses to (empty: raw)
   std::vector<Slot> slots_;
   std::uint64_t oldest_ = 0;      // the next block to take
