@@ -77,8 +77,11 @@ void BlockPipeline::submit(std::size_t bytes) {
 StoredBlock BlockPipeline::front() {
   Slot& block = slot(oldest_);
   if (!workers_.empty()) {
+    // While the oldest block is not ready the writer compresses a waiting one itself.
     std::unique_lock<std::mutex> hold(lock_);
-    ready_.wait(hold, [&block] { return block.state == State::Ready; });
+    while (block.state != State::Ready) {
+      if (!packClaimed(hold, deflater_)) ready_.wait(hold);
+    }
   }
   if (block.packedBytes != 0) return {block.packed.data(), block.packedBytes, true};
   return {block.raw.data(), block.rawBytes, false};
@@ -93,13 +96,9 @@ void BlockPipeline::pop() {
   slot(oldest_++).state = State::Free;
 }
 
-void BlockPipeline::work() {
-  BlockDeflater deflater;
-  std::unique_lock<std::mutex> hold(lock_);
-  for (;;) {
-    queued_.wait(hold, [this] { return stopping_ || unclaimed_ < next_; });
-    if (stopping_) return;
-    unclaimed_ = std::max(unclaimed_, oldest_);
+bool BlockPipeline::packClaimed(std::unique_lock<std::mutex>& hold, BlockDeflater& deflater) {
+  unclaimed_ = std::max(unclaimed_, oldest_);
+  while (unclaimed_ < next_) {
     Slot& block = slot(unclaimed_++);
     if (block.state != State::Queued) continue;  // packed as it was handed on
     block.state = State::Working;
@@ -108,6 +107,18 @@ void BlockPipeline::work() {
     hold.lock();
     block.state = State::Ready;
     ready_.notify_all();
+    return true;
+  }
+  return false;
+}
+
+void BlockPipeline::work() {
+  BlockDeflater deflater;
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    queued_.wait(hold, [this] { return stopping_ || unclaimed_ < next_; });
+    if (stopping_) return;
+    packClaimed(hold, deflater);
   }
 }
 

@@ -3,8 +3,8 @@
 // and takes them back in the same order, as they are to be stored. In the compressing form,
 // worker threads compress the blocks meanwhile, each on its own (zlib's compress2 at level 6
 // with room for no more bytes than the block has; kept only when shorter), so what is stored is
-// byte for byte what one thread compressing the blocks in turn would store. Otherwise a block is
-// stored as it was filled.
+// byte for byte what one thread compressing the blocks in turn would store; the writer compresses
+// a waiting block too while the oldest is not ready. Otherwise a block is stored as it was filled.
 //
 // Used by one thread (the writer); the workers are its own and are joined when it goes.
 #include <condition_variable>
@@ -60,6 +60,9 @@ class BlockPipeline {
   bool packedZeros(Slot& block) const;
   // Compresses the block, or marks it to be stored raw.
   void pack(Slot& block, BlockDeflater& deflater) const;
+  // Claims the oldest block still queued and compresses it with `deflater` (`hold` released
+  // meanwhile); false when none is queued.
+  bool packClaimed(std::unique_lock<std::mutex>& hold, BlockDeflater& deflater);
   void work();
 
   std::size_t blockBytes_;
