@@ -115,6 +115,7 @@ TEST_F(Langpack, FormatsTakeExactlyTheirCallersArguments) {
       {61342, "llu llu"}, {61343, "X"},       {61344, "X llu"}, {61345, "X llu"},
       {61350, "X"},       {61353, "d"},       {61359, "s c s s"}, {61360, "X"},
       {61361, "u"},       {61365, "s"},       {61366, "s"},       {61374, "c s s"},
+      {61760, "x d d"},   {61761, "x"},
   };
   for (unsigned id : usedNumbers()) {
     const auto hit = formats.find(id);
