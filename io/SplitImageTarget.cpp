@@ -42,6 +42,7 @@ ResultCode SplitImageTarget::beginPart() {
     error = part_.create(base_ + suffix, true);
     if (error == 0) {
       parts_.push_back(base_ + suffix);
+      suffixes_ += suffix + "\n";
       room_ = partSectors_;
       return list_.write(suffix + "\n");
     }
@@ -53,13 +54,19 @@ ResultCode SplitImageTarget::beginPart() {
 ResultCode SplitImageTarget::write(const StoredBlock& block, std::uint32_t sectors) {
   if (const ResultCode error = part_.append(block.data, block.size)) return error;
   room_ -= std::min<std::uint64_t>(room_, sectors);
+  written_ += sectors;
   return rc::Ok;
 }
 
 ResultCode SplitImageTarget::finish() {
-  const ResultCode partError = part_.close();
+  ResultCode error = part_.close();
+  // An image stopped early counts the sectors its parts hold, so it opens as the shorter image.
+  if (error == 0 && list_.isOpen() && written_ < totalSectors_) {
+    error = list_.create(listPath_);
+    if (error == 0) error = list_.write(std::to_string(written_) + "\n" + suffixes_);
+  }
   list_.close();
-  return partError;
+  return error;
 }
 
 void SplitImageTarget::remove() {

@@ -1,7 +1,8 @@
 #pragma once
 // A split image (SplitImageList.h): the list file, then parts of 2 GiB named in it as they
 // begin. A part takes the first of ten part numbers in turn whose file does not exist yet, so
-// the parts of an older image at the same path are kept and a new number is recorded instead.
+// the parts of an older image at the same path are kept and a new number is recorded instead. An
+// image stopped early gets its list written again with the sectors its parts hold as the count.
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class SplitImageTarget final : public ImageTarget {
   std::uint64_t room_ = 0;
   std::uint32_t nextNumber_ = 0;  // the part number tried next
   std::vector<std::string> parts_;  // the paths of the parts made
+  std::string suffixes_;            // their lines in the list
+  std::uint64_t written_ = 0;       // sectors the parts hold
 };
 
 }  // namespace bravik

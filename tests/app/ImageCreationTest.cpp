@@ -131,10 +131,15 @@ TEST_F(ImageCreationTest, PartialImageIsKeptOrDeletedAsTheUserAnswers) {
   EXPECT_EQ(test::readImage(dir_ / "kept.cdsk", result.imagedBytes / 512),
             Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(result.imagedBytes)));
 
+  // A split image kept without asking counts what its parts hold, so it opens.
   prompter_.texts.clear();
-  result = create(source, "kept-silently.img", true, true);
+  result = create(source, "kept-silently.sdsk", true, true);
   EXPECT_EQ(result.status, ImageResult::Status::Partial);
   EXPECT_TRUE(prompter_.texts.empty());
+  const Bytes list = test::readFile(dir_ / "kept-silently.sdsk");
+  EXPECT_EQ(std::string(list.begin(), list.end()), std::to_string(result.imagedBytes / 512) + "\n.sd00\n");
+  EXPECT_EQ(test::readImage(dir_ / "kept-silently.sdsk", result.imagedBytes / 512),
+            Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(result.imagedBytes)));
 
   // The stop of one image is not left over for the next.
   progress_.controller = nullptr;
