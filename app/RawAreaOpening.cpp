@@ -26,14 +26,6 @@ OpenedSource failure(OpenedSource::Outcome outcome, std::string message, ResultC
   return result;
 }
 
-OpenedSource opened(Ref<SourceInfo> descriptor, Ref<DiskInfo> disk = nullptr) {
-  OpenedSource result;
-  result.outcome = OpenedSource::Outcome::Opened;
-  result.descriptor = std::move(descriptor);
-  result.disk = std::move(disk);
-  return result;
-}
-
 // Sectors `start` to `start` + `count` - 1 of disk `disk` as a raw partition.
 OpenedSource rawPartition(const Ref<DiskInfo>& disk, std::uint32_t sectorBytes, std::uint64_t start,
                           std::uint64_t count, std::uint32_t clusterBytes) {
@@ -44,7 +36,7 @@ OpenedSource rawPartition(const Ref<DiskInfo>& disk, std::uint32_t sectorBytes, 
   auto raw = makeRef<PartitionInfo>();
   raw->setDiskNumber(disk->number());
   raw->Set(sectorBytes, FsRaw, start, count, sectorsPerCluster, boot.data(), 0, -1);
-  return opened(raw, disk);
+  return openedSource(raw, disk);
 }
 
 // All of `disk`'s sectors as a raw partition.
@@ -73,7 +65,7 @@ OpenedSource rawVolume(char letter, std::uint32_t clusterBytes) {
   auto volume = makeRef<VolumeInfo>(letter, entry.devicePath, entry.removable, FsRaw);
   volume->setBootCopy(rawAreaBootSector(static_cast<std::uint16_t>(sectorBytes), sectorsPerCluster,
                                         device->sizeBytes() / sectorBytes));
-  return opened(volume);
+  return openedSource(volume);
 }
 
 }  // namespace

@@ -44,14 +44,6 @@ OpenedSource missing(std::string message) {
   return result;
 }
 
-OpenedSource opened(Ref<SourceInfo> descriptor, Ref<DiskInfo> disk = nullptr) {
-  OpenedSource result;
-  result.outcome = OpenedSource::Outcome::Opened;
-  result.descriptor = std::move(descriptor);
-  result.disk = std::move(disk);
-  return result;
-}
-
 // Partition `index` of `disk` as its table listing numbers them; `what` names the disk.
 OpenedSource partitionOf(const Ref<DiskInfo>& disk, std::uint32_t index, std::uint32_t scanFlags,
                          const std::string& what) {
@@ -64,7 +56,7 @@ OpenedSource partitionOf(const Ref<DiskInfo>& disk, std::uint32_t index, std::ui
     result.disk = disk;
     return result;
   }
-  return opened(partitions[index], disk);
+  return openedSource(partitions[index], disk);
 }
 
 // Whether the image's first sectors show a file system of their own (a damaged one included:
@@ -109,6 +101,14 @@ bool parseSourceName(const std::string& text, SourceName& name) {
   return !text.empty();
 }
 
+OpenedSource openedSource(Ref<SourceInfo> descriptor, Ref<DiskInfo> disk) {
+  OpenedSource result;
+  result.outcome = OpenedSource::Outcome::Opened;
+  result.descriptor = std::move(descriptor);
+  result.disk = std::move(disk);
+  return result;
+}
+
 std::string openFailureText(const std::string& what, ResultCode error) {
   return "cannot open " + what + ": " + resultCodeText(error);
 }
@@ -151,7 +151,7 @@ OpenedSource listTables(const Ref<DiskInfo>& disk, std::uint32_t scanFlags) {
     result.message = disk->DisplayName() + ": " + resultCodeText(result.error);
     return result;
   }
-  return opened(disk, disk);
+  return openedSource(disk, disk);
 }
 
 OpenedSource resolveSourceName(const SourceName& name, bool pathAsDisk, std::uint32_t scanFlags) {
@@ -160,11 +160,11 @@ OpenedSource resolveSourceName(const SourceName& name, bool pathAsDisk, std::uin
       platform::VolumeEntry entry;
       if (!platform::findVolume(name.letter, entry))
         return missing(std::string("no volume has the letter ") + name.letter + ":");
-      return opened(makeRef<VolumeInfo>(name.letter, entry.devicePath, entry.removable, 0));
+      return openedSource(makeRef<VolumeInfo>(name.letter, entry.devicePath, entry.removable, 0));
     }
     case SourceName::Form::Path:
-      if (!pathAsDisk) return opened(makeRef<ImageInfo>(name.path, name.path));
-      if (Ref<DiskInfo> disk = diskOfPath(name.path)) return opened(disk, disk);
+      if (!pathAsDisk) return openedSource(makeRef<ImageInfo>(name.path, name.path));
+      if (Ref<DiskInfo> disk = diskOfPath(name.path)) return openedSource(disk, disk);
       return missing(name.path + " cannot be taken as a disk");
     case SourceName::Form::PathPartition:
       if (Ref<DiskInfo> disk = diskOfPath(name.path))
@@ -175,7 +175,7 @@ OpenedSource resolveSourceName(const SourceName& name, bool pathAsDisk, std::uin
   }
   Ref<DiskInfo> disk = numberedDisk(name.disk);
   if (!disk) return missing("there is no disk " + std::to_string(name.disk));
-  if (name.form == SourceName::Form::Disk) return opened(disk, disk);
+  if (name.form == SourceName::Form::Disk) return openedSource(disk, disk);
   return partitionOf(disk, name.partition, scanFlags, "disk " + std::to_string(name.disk));
 }
 
@@ -185,7 +185,7 @@ OpenedSource openVolume(const SourceName& name, std::uint32_t scanFlags) {
 }
 
 OpenedSource openImageVolume(const Ref<ImageInfo>& image, std::uint32_t scanFlags) {
-  if (holdsFileSystem(*image)) return opened(image);
+  if (holdsFileSystem(*image)) return openedSource(image);
   Ref<DiskInfo> disk = diskOfPath(image->path());
   if (!disk) return missing(image->path() + " cannot be taken as a disk");
   OpenedSource result = listTables(disk, scanFlags);
@@ -193,7 +193,7 @@ OpenedSource openImageVolume(const Ref<ImageInfo>& image, std::uint32_t scanFlag
   std::vector<Ref<PartitionInfo>> analysable;
   for (const Ref<PartitionInfo>& partition : disk->Found())
     if (partition->fsKind() != FsRaw) analysable.push_back(partition);
-  if (analysable.size() == 1) return opened(analysable.front(), disk);
+  if (analysable.size() == 1) return openedSource(analysable.front(), disk);
   result.descriptor = nullptr;
   if (analysable.empty()) {
     result.outcome = OpenedSource::Outcome::NoFileSystem;

@@ -50,6 +50,9 @@ struct OpenedSource {
   std::string message;  // what went wrong, naming the source; empty when opened
 };
 
+// The outcome Opened for `descriptor` (and the disk whose tables were walked, if any).
+OpenedSource openedSource(Ref<SourceInfo> descriptor, Ref<DiskInfo> disk = nullptr);
+
 // "cannot open <what>: <reason>".
 std::string openFailureText(const std::string& what, ResultCode error);
 

@@ -27,6 +27,14 @@ FsAnalyzer::~FsAnalyzer() {
   if (source_) source_->Close();
 }
 
+bool FsAnalyzer::loadBootSector(ResultCode& error) {
+  if (const std::uint8_t* copy = source_ ? source_->BootCopy() : nullptr) {
+    std::memcpy(bootSector_, copy, sizeof bootSector_);
+    return true;
+  }
+  return ReadSectors(0, bootSector_, sizeof bootSector_, error, 1, false, true) == 1;
+}
+
 bool FsAnalyzer::open(const Ref<SectorSource>& source, bool, OperationReport*) {
   source_ = source;
   return static_cast<bool>(source_);

@@ -136,12 +136,17 @@ class FsAnalyzer {
 
   void setGeometry(std::uint32_t bytesPerSector, std::uint32_t sectorsPerCluster);
   std::uint32_t bytesPerSector() const { return bytesPerSector_; }
+  std::uint32_t sectorShift() const { return sectorShift_; }
   std::uint32_t sectorsPerCluster() const { return sectorsPerCluster_; }
   std::uint32_t bytesPerCluster() const { return bytesPerCluster_; }
   SectorSource* source() const { return source_.get(); }
   std::uint64_t lastRequestedSector() const { return lastRequested_; }
 
  protected:
+  // Fills bootSector_ from the source's replacement boot sector, else from sector 0 read raw;
+  // false, with the source's code in `error`, when sector 0 cannot be read.
+  bool loadBootSector(ResultCode& error);
+
   // The boot sector as the analyser read it (zeroed until then).
   std::uint8_t bootSector_[512] = {};
 

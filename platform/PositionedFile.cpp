@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/DescriptorSize.h"
 #include "platform/ErrorMapping.h"
 
 namespace bravik::platform {
@@ -49,15 +50,7 @@ ResultCode PositionedFile::writeAt(std::uint64_t offset, const void* data, std::
   return rc::Ok;
 }
 
-ResultCode PositionedFile::setSize(std::uint64_t size) {
-  if (fd_ < 0) return rc::WinInvalidHandle;
-  if (size > static_cast<std::uint64_t>(INT64_MAX)) return rc::WinDiskFull;
-  int interruptions = 0;
-  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-    if (errno != EINTR || ++interruptions >= kMaxInterruptions) return lastError();
-  }
-  return rc::Ok;
-}
+ResultCode PositionedFile::setSize(std::uint64_t size) { return setDescriptorSize(fd_, size); }
 
 void PositionedFile::close() {
   if (fd_ >= 0) ::close(fd_);

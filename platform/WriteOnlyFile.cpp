@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/DescriptorSize.h"
 #include "platform/ErrorMapping.h"
 
 namespace bravik::platform {
@@ -48,15 +49,7 @@ ResultCode WriteOnlyFile::skip(std::uint64_t count) {
   return ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) >= 0 ? rc::Ok : lastError();
 }
 
-ResultCode WriteOnlyFile::setSize(std::uint64_t size) {
-  if (fd_ < 0) return rc::WinInvalidHandle;
-  if (size > static_cast<std::uint64_t>(INT64_MAX)) return rc::WinDiskFull;
-  int interruptions = 0;
-  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-    if (errno != EINTR || ++interruptions >= kMaxInterruptions) return lastError();
-  }
-  return rc::Ok;
-}
+ResultCode WriteOnlyFile::setSize(std::uint64_t size) { return setDescriptorSize(fd_, size); }
 
 void WriteOnlyFile::close() {
   if (fd_ >= 0) ::close(fd_);

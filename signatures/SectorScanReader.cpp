@@ -7,21 +7,11 @@
 
 namespace bravik {
 
-namespace {
-
-std::uint32_t log2Of(std::uint32_t value) {
-  std::uint32_t shift = 0;
-  while (shift < 31 && (1u << (shift + 1)) <= value) ++shift;
-  return shift;
-}
-
-}  // namespace
-
 SectorScanReader::SectorScanReader(FsAnalyzer& analyser, std::uint64_t sector,
                                    std::uint32_t startOffset)
     : analyser_(analyser),
       sectorSize_(analyser.bytesPerSector()),
-      sectorShift_(log2Of(analyser.bytesPerSector())),
+      sectorShift_(analyser.sectorShift()),
       sectorsPerCluster_(analyser.sectorsPerCluster()),
       readAhead_(analyser, analyser.totalSectors()) {
   const std::uint64_t back = startOffset >> sectorShift_;

@@ -24,9 +24,7 @@ bool FatAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationRep
   if (!FsAnalyzer::open(source, quiet, report)) return false;
   setGeometry(512, 1);
   ResultCode error = 0;
-  if (const std::uint8_t* copy = source->BootCopy()) {
-    std::memcpy(bootSector_, copy, sizeof bootSector_);
-  } else if (ReadSectors(0, bootSector_, sizeof bootSector_, error, 1, false, true) != 1) {
+  if (!loadBootSector(error)) {
     if (!quiet && report) report->addResource(ReportLineKind::Error, TextId::FatBootUnreadable, {error});
     return false;
   }

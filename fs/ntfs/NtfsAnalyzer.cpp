@@ -32,14 +32,10 @@ NtfsAnalyzer::~NtfsAnalyzer() = default;
 bool NtfsAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationReport* report) {
   if (!FsAnalyzer::open(source, quiet, report)) return false;
   setGeometry(512, 1);
-  if (const std::uint8_t* copy = source->BootCopy()) {
-    std::memcpy(bootSector_, copy, sizeof bootSector_);
-  } else {
-    ResultCode error = 0;
-    if (ReadSectors(0, bootSector_, sizeof bootSector_, error, 1, false, true) != 1) {
-      if (!quiet && report) report->addResourceLine(ReportLineKind::Error, TextId::NtfsBootUnreadable, {error});
-      return false;
-    }
+  ResultCode error = 0;
+  if (!loadBootSector(error)) {
+    if (!quiet && report) report->addResourceLine(ReportLineKind::Error, TextId::NtfsBootUnreadable, {error});
+    return false;
   }
   if (std::memcmp(bootSector_ + 3, "NTFS", 4) != 0) return false;
   const std::uint32_t bytesPerSector = le16(bootSector_ + 11);
