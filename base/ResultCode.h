@@ -42,6 +42,7 @@ inline constexpr ResultCode NoImagePart = 0x85670A0E;            // a split imag
 namespace rc {
 inline constexpr ResultCode SectorSizeTooSmall = 0x85670C02;
 }  // namespace rc
+inline constexpr ResultCode kPartitionNotAdded = 0x85670C03;  // a session's partition could not join its disk
 
 // Stored records and sessions (group 0x0D).
 namespace rc {
@@ -52,9 +53,16 @@ inline constexpr ResultCode UnsupportedVersion = 0x85670D04;
 inline constexpr ResultCode UnknownDescriptorKind = 0x85670D05;
 }  // namespace rc
 inline constexpr ResultCode kWrongStateKind = 0x85670D09;  // a stored analyser state of another file system
+// Session files.
+inline constexpr ResultCode kSessionNoMainWindow = 0x85670D01;
+inline constexpr ResultCode kSessionNoVolume = 0x85670D06;       // the file holds no volume descriptor
+inline constexpr ResultCode kSessionVolumeAbsent = 0x85670D07;   // the saved volume is not present (the user was told)
+inline constexpr ResultCode kSessionTreeOrder = 0x85670D08;      // the tree records are out of order
 
 // Folder tree (group 0x0E).
 inline constexpr ResultCode kTreeItemFailed = 0x85670E01;
+inline constexpr ResultCode kTreeItemUnreadable = 0x85670E02;   // a tree item could not be read while saving
+inline constexpr ResultCode kSavedSourceUnopened = 0x85670E04;  // a session's image or partition cannot be opened
 
 // NTFS records and data (group 0x0F).
 inline constexpr ResultCode kMftSizeUnknown = 0x85670F02;
