@@ -38,6 +38,14 @@ inline constexpr ResultCode ImageBlockWrongLength = 0x85670A0C;  // a compressed
 inline constexpr ResultCode NoImagePart = 0x85670A0E;            // a split image's list names too few parts
 }  // namespace rc
 
+// HFS family (group 0x0B).
+inline constexpr ResultCode kHfsNoReader = 0x85670B01;        // a fork without analyser or block buffer
+inline constexpr ResultCode kHfsBeyondData = 0x85670B02;      // past a fork's size, or its extents end
+inline constexpr ResultCode kHfsNoDestination = 0x85670B03;   // a fork read without a buffer
+inline constexpr ResultCode kHfsBlockUnread = 0x85670B04;     // a block read failed without a code
+inline constexpr ResultCode kHfsBadTreeHeader = 0x85670B05;   // a B-tree's header node is unusable
+inline constexpr ResultCode kHfsBadNodeSize = 0x85670B07;     // a B-tree node size outside 16..131072
+
 // Partitions (group 0x0C).
 namespace rc {
 inline constexpr ResultCode SectorSizeTooSmall = 0x85670C02;
