@@ -18,6 +18,7 @@ inline constexpr ResultCode OkAlt = 0x05670000;
 inline constexpr ResultCode KeyNotOpen = 0x85670001;      // registry key not open, or argument missing
 inline constexpr ResultCode InvalidHandle = 0x85670004;   // invalid handle or unsupported platform
 }  // namespace rc
+inline constexpr ResultCode kNoRecycleFolder = 0x85670005;  // the analysis made no recycle-bin folder
 
 // Device, image and analysis input/output (group 0x0A).
 inline constexpr ResultCode kNoSourceOrCount = 0x85670A00;  // no sector source, or a request of zero sectors
@@ -31,6 +32,10 @@ inline constexpr ResultCode BufferTooSmall = 0x85670A06;
 inline constexpr ResultCode kWalkStuck = 0x85670A07;
 inline constexpr ResultCode kNoPieceBuffer = 0x85670A0A;
 inline constexpr ResultCode kUnmappedSector = 0x85670A0D;  // a signature reader's byte lies in no sector it may read
+// Recycle-bin index files.
+inline constexpr ResultCode kBadInfo2RecordSize = 0x85670A10;     // an INFO2 header gives records of another size than 800
+inline constexpr ResultCode kShortRecycleIndex = 0x85670A11;      // an index file ends inside its header
+inline constexpr ResultCode kRecycleNameBeyondFile = 0x85670A12;  // a $I file's name length reaches past its end
 // Disk image readers.
 namespace rc {
 inline constexpr ResultCode ImageDamaged = 0x85670A0B;           // an image's header, index, block or list is invalid
