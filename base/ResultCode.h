@@ -74,6 +74,7 @@ inline constexpr ResultCode kSessionTreeOrder = 0x85670D08;      // the tree rec
 
 // Folder tree (group 0x0E).
 inline constexpr ResultCode kTreeItemFailed = 0x85670E01;
+inline constexpr ResultCode kPartitionsFileFormat = 0x85670E03;  // not a partitions file, or a version not read
 inline constexpr ResultCode kTreeItemUnreadable = 0x85670E02;   // a tree item could not be read while saving
 inline constexpr ResultCode kSavedSourceUnopened = 0x85670E04;  // a session's image or partition cannot be opened
 
