@@ -105,6 +105,11 @@ inline constexpr std::uint32_t DiskImageCaption = 61261;
 inline constexpr std::uint32_t ImageWriteNotStarted = 61318;
 inline constexpr std::uint32_t ImageReadFailed = 61760;         // error, sectors read, sectors asked
 inline constexpr std::uint32_t ImageWriteFailed = 61761;        // error
+inline constexpr std::uint32_t SaveDiskImage = 61259;           // file-dialog title
+inline constexpr std::uint32_t DiskImageSaveFilter = 61301;     // file-dialog filter: the three forms
+inline constexpr std::uint32_t CreateImage = 61357;             // the drive dialog's OK button
+inline constexpr std::uint32_t ChooseDriveToImage = 61358;      // the drive dialog's title
+inline constexpr std::uint32_t ImageOntoSource = 61762;         // the image path
 
 // Analysis: status, start failures, session prompt, special folders.
 inline constexpr std::uint32_t AnalysingDrive = 61225;
@@ -131,11 +136,18 @@ inline constexpr std::uint32_t NoSignatureLibrary = 61276;
 inline constexpr std::uint32_t Metafiles = 61296;
 inline constexpr std::uint32_t FoundByType = 61295;
 inline constexpr std::uint32_t RecycleBin = 61367;
+// Damaged recycle-bin index files, each naming the file.
+inline constexpr std::uint32_t Info2RecordSize = 61780;         // the path, the record size found
+inline constexpr std::uint32_t RecycleIndexShort = 61781;       // the path, the bytes it holds
+inline constexpr std::uint32_t RecycleNameBeyondFile = 61782;   // the path
 
 // File-system readers: boot sectors, geometry, clusters, NTFS records and data.
 inline constexpr std::uint32_t FatBootUnreadable = 61328;       // error code
 inline constexpr std::uint32_t NtfsBootUnreadable = 61336;      // error code
 inline constexpr std::uint32_t RawBootUnreadable = 61350;       // error code
+inline constexpr std::uint32_t HfsHeaderUnreadable = 61350;     // error code
+inline constexpr std::uint32_t HfsCatalogUnreadable = 61360;    // error code
+inline constexpr std::uint32_t HfsBadBlockSize = 61361;         // the value found
 inline constexpr std::uint32_t BadSectorSize = 61329;           // the value found
 inline constexpr std::uint32_t BadClusterSize = 61330;          // the value found
 inline constexpr std::uint32_t VolumeSize = 61338;              // sector count
