@@ -9,6 +9,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "fs/fat/FatAnalyzer.h"
+#include "fs/hfs/HfsAnalyzer.h"
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "fs/raw/RawAnalyzer.h"
 #include "base/Endian.h"
@@ -35,6 +36,7 @@ void registerBuiltInAnalysers() {
     [[maybe_unused]] auto& table = makers();
     table[FsFat] = [] { return std::make_unique<FatAnalyzer>(); };
     table[FsNtfs] = [] { return std::make_unique<NtfsAnalyzer>(); };
+    table[FsHfs] = [] { return std::make_unique<HfsAnalyzer>(); };
     table[FsRaw] = [] { return std::make_unique<RawAnalyzer>(); };
   });
 }
