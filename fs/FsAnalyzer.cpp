@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fs/ContentCopy.h"
+#include "fs/recycle/RecycleBinScan.h"
 #include "services/OperationReport.h"
 
 namespace bravik {
@@ -172,6 +173,13 @@ bool FsAnalyzer::writeRunListFile(const std::string& outputPath, std::uint64_t s
   return copyContent(next, size, outputPath, job, report);
 }
 
-ResultCode FsAnalyzer::scanRecycleBins(AnalysisContext&, std::uint32_t) { return rc::Ok; }
+ResultCode FsAnalyzer::scanRecycleBins(AnalysisContext& context, std::uint32_t folderId) {
+  return recycle::scanRecycleBins(*this, recycleRecords_, context, folderId, false);
+}
+
+ResultCode FsAnalyzer::scanRecycleRecords(AnalysisContext& context, std::uint32_t folderId) {
+  if (!recycleRecords_.found()) return rc::Ok;
+  return recycle::scanRecycleBins(*this, recycleRecords_, context, folderId, true);
+}
 
 }  // namespace bravik

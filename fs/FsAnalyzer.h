@@ -28,6 +28,7 @@
 #include "fs/DataLocation.h"
 #include "fs/FileReader.h"
 #include "fs/RecoveryControl.h"
+#include "fs/recycle/RecycleRecordSearch.h"
 #include "io/Archive.h"
 #include "io/SectorSource.h"
 
@@ -104,7 +105,9 @@ class FsAnalyzer {
   virtual std::uint32_t kind() const = 0;
   // 16. The sector the source's replacement boot sector stands for: 0 (HFS family: 2).
   virtual std::uint32_t bootSectorIndex() const = 0;
-  // 17. Recycle-bin folders under `folderId`; the base finds none.
+  // 17. Lists the entries of the recycle bins under the folder `folderId` (the root folder) a
+  // second time, under their former names, in the recycle-bin folder the analysis made
+  // (fs/recycle/RecycleBinScan.h); kNoRecycleFolder when there is none.
   virtual ResultCode scanRecycleBins(AnalysisContext& context, std::uint32_t folderId);
 
   // The variant of the file system, for the volume's properties: the FAT width (12, 16, 32) for
@@ -133,6 +136,12 @@ class FsAnalyzer {
   // Keeps `size` bytes (at most one cluster) that stand for the sectors from `firstSector`, so
   // later reads take them from memory.
   void SetReadWindow(std::uint64_t firstSector, const void* data, std::size_t size);
+
+  // The search for lost INFO2 records in the clusters a scan of free space passes over: the
+  // analyser prepares it before the scan and hands it every cluster it passes over.
+  recycle::RecycleRecordSearch& recycleRecords() { return recycleRecords_; }
+  // After that scan: when it queued records, the recycle-bin scan again in its extended form.
+  ResultCode scanRecycleRecords(AnalysisContext& context, std::uint32_t folderId);
 
   void setGeometry(std::uint32_t bytesPerSector, std::uint32_t sectorsPerCluster);
   std::uint32_t bytesPerSector() const { return bytesPerSector_; }
@@ -163,6 +172,7 @@ class FsAnalyzer {
   std::size_t windowBytes_ = 0;
   std::vector<std::uint8_t> window_;  // its size is the capacity
   std::uint64_t lastRequested_ = UINT64_MAX;
+  recycle::RecycleRecordSearch recycleRecords_;
 };
 
 }  // namespace bravik

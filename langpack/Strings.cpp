@@ -438,6 +438,13 @@ const StringEntry kStrings[] = {
     // failed write (error)
     {61760, "Can't read (error: 0x%x (%d/%d))."},
     {61761, "Image writing error: 0x%x"},
+    // Damaged recycle-bin index files (the file's path; the record size found, or its length)
+    {61780, "%s: the recycle bin's index gives records of %u bytes instead of 800; its entries "
+            "are not listed under their former names."},
+    {61781, "%s: the recycle bin's index file holds only %u bytes, less than its header; the "
+            "entry is not listed under its former name."},
+    {61782, "%s: the recycle bin's index file gives a name longer than the file; the entry is "
+            "not listed under its former name."},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

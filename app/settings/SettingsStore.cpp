@@ -91,6 +91,7 @@ AnalysisOptions SettingsStore::analysisOptions() const {
   options.useFileType = bUseFileType();
   options.searchFileRecords = bExtSearchFRecords();
   options.fullAnalysing = bFullExtAnalyzing();
+  options.searchRecycleRecords = bExtSearchRecBin();
   options.excludedTypes = cpdarrNotSelFileTypes();
   return options;
 }

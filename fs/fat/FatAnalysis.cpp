@@ -1,5 +1,6 @@
 // The analysis of a FAT volume: the directory tree from the root, the lost-folder scan over
-// every data cluster, and the recycle-bin folder.
+// every data cluster (which also looks for lost recycle-bin index records), and the recycle-bin
+// folder.
 #include <vector>
 
 #include "services/OperationReport.h"
@@ -54,7 +55,8 @@ ResultCode FatAnalyzer::analyse(AnalysisContext& context) {
   if (addTopLevel(tree, *recycle, resourceText(TextId::RecycleBin), false, rootItem_) == 0)
     return kTreeItemFailed;
   context.folders.insert(kRecycleFolderId, recycle);
-  const ResultCode bins = scanRecycleBins(context, kRootFolderId);
+  ResultCode bins = scanRecycleBins(context, kRootFolderId);
+  if (succeeded(bins) && !context.cancelled()) bins = scanRecycleRecords(context, kRootFolderId);
   return failed(result) ? result : bins;
 }
 
@@ -71,6 +73,9 @@ ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWa
   context.progress->setRange(geometry_.clusterCount);
   const std::uint32_t highest = geometry_.highestCluster();
   const TreeContext tree = context.treeContext();
+  // Lost INFO2 records are looked for in the same clusters (when the setting allows it and
+  // clusters can hold a whole record).
+  const bool recycleSearch = recycleRecords().prepare(options().searchRecycleRecords ? clusterBytes : 0);
   ResultCode result = rc::Ok;
   std::uint32_t cluster = 2;
   std::uint32_t chunkFirst = 0, chunkCount = 0;  // the clusters held in `chunk`
@@ -96,6 +101,7 @@ ResultCode FatAnalyzer::scanLostFolders(AnalysisContext& context, FatDirectoryWa
     std::uint32_t startOffset = 0;
     if (!checks.empty() && detectNext(checks, -1, data, clusterBytes, startOffset) != -1)
       typedClusters_.append(cluster);
+    if (recycleSearch) recycleRecords().testCluster(data, sector);
     if (!fatentry::looksLikeDirectory(data, clusterBytes, highest, geometry_.mask())) continue;
     const std::uint32_t id = entryCounter_++;
     Ref<FolderItem> lost = newFolder(id, DataLocation());

@@ -34,6 +34,14 @@ Ref<FolderItem> madeUpFolder(std::uint32_t id, std::uint64_t now) {
 
 }  // namespace
 
+void NtfsAnalyzer::makeRecycleFolder(AnalysisContext& context) {
+  if (context.folders.find(kRecycleFolderId)) return;
+  Ref<FolderItem> recycle = madeUpFolder(kRecycleFolderId, fileTimeNow());
+  addTopLevel(context.treeContext(), *recycle, resourceText(TextId::RecycleBin), false,
+              walkState_.rootItem != 0 ? walkState_.rootItem : kTreeLast);
+  context.folders.insert(kRecycleFolderId, recycle);
+}
+
 bool NtfsAnalyzer::signaturesAvailable() {
   const SignatureSearch* library = signatureSearch();
   return library && library->isBound();
@@ -70,10 +78,7 @@ ResultCode NtfsAnalyzer::analyse(AnalysisContext& context) {
   const ResultCode result = walk(context).walkMft(total);
   if (context.cancelled()) return rc::Ok;
 
-  Ref<FolderItem> recycle = madeUpFolder(kRecycleFolderId, now);
-  addTopLevel(context.treeContext(), *recycle, resourceText(TextId::RecycleBin), false,
-              walkState_.rootItem != 0 ? walkState_.rootItem : kTreeLast);
-  context.folders.insert(kRecycleFolderId, recycle);
+  makeRecycleFolder(context);
   scanRecycleBins(context, kRootRecord);
   if (result != rc::Ok || context.cancelled()) return result;
   return deepAnalyse(true, context);

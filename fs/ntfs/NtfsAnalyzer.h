@@ -78,6 +78,8 @@ class NtfsAnalyzer final : public FsAnalyzer {
                    RecoveryControl* job, OperationReport* report);
   // True when the file-type signature library is bound.
   static bool signaturesAvailable();
+  // The recycle-bin folder after the root directory, unless the map holds one already.
+  void makeRecycleFolder(AnalysisContext& context);
   // The extended search (see NtfsExtendedSearch.cpp).
   struct SearchRun;
   bool skipCluster(const SearchRun& run, std::uint64_t cluster) const;
@@ -94,6 +96,9 @@ class NtfsAnalyzer final : public FsAnalyzer {
   // The signature search over the clusters of the piece in the run's buffer: every free cluster
   // (every cluster when used ones are not skipped or there is no free-space map) not marked yet.
   void searchSignatures(SearchRun& run, std::uint64_t firstCluster, std::uint64_t clusters);
+  // The search for recycle-bin index records over the clusters of the piece: the free ones when
+  // used ones are skipped and there is a free-space map, else all.
+  void searchRecycleRecords(SearchRun& run, std::uint64_t firstCluster, std::uint64_t clusters);
   // The $MFT's first cluster as the boot sector gives it.
   std::uint64_t mftLcn() const;
 

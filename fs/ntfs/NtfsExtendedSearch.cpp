@@ -5,9 +5,11 @@
 // scanned is remembered, so later runs do not look for records there again.
 //
 // Each piece goes through the per-piece searches in turn: the record search, then (in the
-// explicit mode only) the file-type signature search at the start of every free cluster (of every
-// cluster where used ones are scanned too) where nothing was found before. The signature search
-// is not limited by what earlier runs scanned for records.
+// explicit mode only) the search for recycle-bin index records in its free clusters and the
+// file-type signature search at the start of every free cluster (of every cluster where used ones
+// are scanned too) where nothing was found before. The signature and recycle-bin searches are not
+// limited by what earlier runs scanned for records; when the latter found records, the
+// recycle-bin scan reads them at the end.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -26,6 +28,7 @@ namespace {
 
 constexpr std::uint32_t kPieceBytes = 1048576;
 constexpr std::uint32_t kProgressPieces = 101;
+constexpr std::uint32_t kRootRecord = 5;
 
 }  // namespace
 
@@ -35,6 +38,9 @@ struct NtfsAnalyzer::SearchRun {
   MftWalk& walk;
   bool continuation = false;
   bool records = false;
+  // The search for recycle-bin index records (the explicit mode, when the setting allows it and
+  // clusters can hold a whole record).
+  bool recycle = false;
   // The signature search of this run; null when it is off.
   std::unique_ptr<ClusterSearch> signatures;
   bool skipUsed = false;
@@ -83,6 +89,17 @@ std::uint32_t NtfsAnalyzer::searchRecords(SearchRun& run, std::uint64_t firstClu
   return found;
 }
 
+void NtfsAnalyzer::searchRecycleRecords(SearchRun& run, std::uint64_t firstCluster,
+                                        std::uint64_t clusters) {
+  const std::uint32_t clusterBytes = bytesPerCluster();
+  const bool freeOnly = run.skipUsed && freeSpace_;
+  for (std::uint64_t i = 0; i < clusters; ++i) {
+    const std::uint64_t cluster = firstCluster + i;
+    if (freeOnly && !freeSpace_->isFree(cluster)) continue;
+    recycleRecords().testCluster(run.buffer.data() + i * clusterBytes, cluster * sectorsPerCluster());
+  }
+}
+
 void NtfsAnalyzer::searchSignatures(SearchRun& run, std::uint64_t firstCluster,
                                     std::uint64_t clusters) {
   const std::uint32_t clusterBytes = bytesPerCluster();
@@ -127,6 +144,7 @@ std::uint64_t NtfsAnalyzer::searchPass(SearchRun& run, AnalysisContext& context,
     }
     std::uint32_t found = 0;
     if (run.records) found = searchRecords(run, cluster, n, firstPiece ? skipSectors : 0);
+    if (run.recycle) searchRecycleRecords(run, cluster, n);
     if (run.signatures) searchSignatures(run, cluster, n);
     cluster += n;
     if (run.continuation && found == 0) break;
@@ -183,7 +201,9 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
     else if (context.report)
       context.report->addResourceLine(ReportLineKind::Warning, TextId::NoSignatureLibrary);
   }
-  if (!run.records && !run.signatures) return rc::Ok;
+  run.recycle = !continuation && options().searchRecycleRecords &&
+                recycleRecords().prepare(clusterBytes);
+  if (!run.records && !run.signatures && !run.recycle) return rc::Ok;
 
   std::uint64_t tailStart = 0;
   VcnMapping mapping;
@@ -210,6 +230,10 @@ ResultCode NtfsAnalyzer::deepAnalyse(bool continuation, AnalysisContext& context
   // The continuation is part of the analysis, which has said it finished already.
   if (!continuation && context.report)
     context.report->addResourceLine(ReportLineKind::Plain, TextId::AnalysisFinished);
+  if (run.recycle && !context.cancelled()) {
+    makeRecycleFolder(context);
+    scanRecycleRecords(context, kRootRecord);
+  }
   return result;
 }
 
