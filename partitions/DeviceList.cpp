@@ -10,6 +10,7 @@
 #include "base/TextFormat.h"
 #include "io/DiskSource.h"
 #include "partitions/PartitionTableScan.h"
+#include "partitions/PartitionsFile.h"
 #include "platform/DiskNamespace.h"
 #include "platform/MountTable.h"
 #include "platform/VolumeNamespace.h"
@@ -150,6 +151,15 @@ Ref<ImageInfo> DeviceList::AddImage(const std::string& path) {
   images_.clear();
   images_.push_back(makeRef<ImageInfo>(path, shortenedImageName(path)));
   return images_.back();
+}
+
+ResultCode DeviceList::SavePartitions(const std::string& path) const {
+  return SavePartitionsFile(path, disks_);
+}
+
+ResultCode DeviceList::LoadPartitions(const std::string& path, std::uint32_t& added) {
+  return LoadPartitionsFile(
+      path, [this](std::uint32_t number) { return FindDisk(number, true).get(); }, added);
 }
 
 bool DeviceList::HasFoundPartitions() const {

@@ -29,6 +29,11 @@ class DeviceList {
   Ref<ImageInfo> AddImage(const std::string& path);
   // True when a present disk has partitions found by a search.
   bool HasFoundPartitions() const;
+  // Writes every disk's found partitions (present or not) to the partitions file `path`.
+  ResultCode SavePartitions(const std::string& path) const;
+  // Merges the partitions file `path` into the found lists of the present disks; `added` counts
+  // the records that were new. Records of disks not present are skipped.
+  ResultCode LoadPartitions(const std::string& path, std::uint32_t& added);
   // Run before a lettered volume is analysed, when `prompt` (the bShowMountPointPrompt setting)
   // is on. On Linux the concern is the volume itself being mounted read-write: its content may
   // change under the analysis. The user is warned (TextId::MountedReadWrite) and may cancel: false.

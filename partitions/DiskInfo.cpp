@@ -49,21 +49,54 @@ ResultCode DiskInfo::Load(ArchiveReader& in) {
 Ref<PartitionInfo> DiskInfo::AddFound(const PartitionInfo& candidate, bool strict,
                                       const std::atomic<bool>* cancel,
                                       const AdmittedPartitionTarget& target) {
+  AdmissionRules rules;
+  rules.strict = strict;
+  return Admit(candidate, rules, cancel, target).stored;
+}
+
+Admission DiskInfo::Admit(const PartitionInfo& candidate, const AdmissionRules& rules,
+                          const std::atomic<bool>* cancel, const AdmittedPartitionTarget& target) {
+  Admission result;
   Ref<PartitionInfo> copy = candidate.ClonePartition();
   std::uint32_t quality = 0;
-  if (!admissionProbe()(*copy, quality)) return nullptr;
+  if (!admissionProbe()(*copy, quality)) return result;
+  if (rules.needsVolumeCheck && quality == 0) return result;
   copy->addFlags(quality);
   {
     std::lock_guard<std::mutex> hold(lock_);
-    for (const Ref<PartitionInfo>& stored : found_) {
-      if (!sameVolume(*stored, *copy, strict)) continue;
-      if (copy->flags() != 0) stored->addFlags(copy->flags());
-      return nullptr;
+    auto replaced = std::find_if(found_.begin(), found_.end(), [&](const Ref<PartitionInfo>& p) {
+      return p.get() == rules.replaces;
+    });
+    if (replaced != found_.end()) {
+      copy->addFlags((*replaced)->flags());
+      *replaced = copy;
+    } else {
+      for (const Ref<PartitionInfo>& stored : found_) {
+        if (!sameVolume(*stored, *copy, rules.strict)) continue;
+        if (copy->flags() != 0) stored->addFlags(copy->flags());
+        result.outcome = Admission::Outcome::Duplicate;
+        return result;
+      }
+      found_.push_back(copy);
     }
-    found_.push_back(copy);
   }
+  result.outcome = Admission::Outcome::Added;
+  result.stored = copy;
   if (target && !(cancel && cancel->load())) target(copy);
-  return copy;
+  return result;
+}
+
+bool DiskInfo::MergeFound(const PartitionInfo& record) {
+  Ref<PartitionInfo> copy = record.ClonePartition();
+  copy->setDiskNumber(number_);
+  std::lock_guard<std::mutex> hold(lock_);
+  for (const Ref<PartitionInfo>& stored : found_) {
+    if (!sameVolume(*stored, *copy, true)) continue;
+    if (copy->flags() != 0) stored->addFlags(copy->flags());
+    return false;
+  }
+  found_.push_back(copy);
+  return true;
 }
 
 void DiskInfo::SortFound() {

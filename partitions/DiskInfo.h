@@ -17,6 +17,26 @@ namespace bravik {
 // window adds it to its tree live).
 using AdmittedPartitionTarget = std::function<void(const Ref<PartitionInfo>&)>;
 
+// What became of a candidate offered to a disk's found list.
+struct Admission {
+  enum class Outcome {
+    Refused,    // the admission probe dropped it
+    Duplicate,  // an equal record was stored already; the flags were merged into it
+    Added,      // `stored` is the new record
+  } outcome = Outcome::Refused;
+  Ref<PartitionInfo> stored;
+};
+
+// How a candidate is offered: with `strict` an equal record must also have the same length;
+// with `needsVolumeCheck` the analyser's volume check must find the file system's own structures
+// (quality bits), not only open the volume; a candidate admitted in place of `replaces` (a
+// stored record that an earlier, weaker hint produced) takes that record's place and flags.
+struct AdmissionRules {
+  bool strict = true;
+  bool needsVolumeCheck = false;
+  const PartitionInfo* replaces = nullptr;
+};
+
 class DiskInfo final : public SourceInfo {
  public:
   DiskInfo() = default;
@@ -39,6 +59,13 @@ class DiskInfo final : public SourceInfo {
   Ref<PartitionInfo> AddFound(const PartitionInfo& candidate, bool strict,
                               const std::atomic<bool>* cancel = nullptr,
                               const AdmittedPartitionTarget& target = {});
+  // AddFound with every rule and the outcome told apart.
+  Admission Admit(const PartitionInfo& candidate, const AdmissionRules& rules,
+                  const std::atomic<bool>* cancel = nullptr,
+                  const AdmittedPartitionTarget& target = {});
+  // Merges a record read back from storage, without the admission probe and without telling
+  // anyone: an equal record (strict matching) takes its flags; true when it was added.
+  bool MergeFound(const PartitionInfo& record);
   // Orders the found list by descending confidence, then start, then length.
   void SortFound();
 

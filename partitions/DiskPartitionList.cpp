@@ -1,6 +1,7 @@
 #include "partitions/DiskPartitionList.h"
 
 #include "io/DiskSource.h"
+#include "partitions/KnownPartitions.h"
 #include "partitions/PartitionTableScan.h"
 
 namespace bravik {
@@ -14,6 +15,7 @@ ResultCode listDiskPartitions(DiskInfo& disk, std::uint32_t scanFlags) {
   const ResultCode result = ScanTables(diskSource, disk, options);
   diskSource.Close();
   if (failed(result)) return result;
+  mergeKnownPartitions(disk);
   disk.SortFound();
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The partitions in the tables of one disk: the disk is opened quietly, its tables walked with
-// the given recognisers, and what was found sorted by position.
+// the given recognisers, the partitions known from earlier searches of it added, and the list
+// sorted as it is shown.
 #include <cstdint>
 
 #include "partitions/DiskInfo.h"

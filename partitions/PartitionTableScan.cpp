@@ -6,6 +6,7 @@
 
 #include "base/Endian.h"
 #include "partitions/BootRecognizers.h"
+#include "partitions/GptTable.h"
 #include "partitions/RawAreaBootSector.h"
 
 namespace bravik {
@@ -38,16 +39,22 @@ class TableWalk {
         diskSectors_(source.Device().SectorCount()) {}
 
   void walk(std::uint64_t tableSector, std::uint64_t extendedBase);
+  void walkGpt();
   void walkAppleMap();
+  // True once the MBR showed a protective entry (type 0xEE): the disk has a GUID table.
+  bool protectiveMbr() const { return protective_; }
 
  private:
   bool readSector(std::uint64_t sector, std::vector<std::uint8_t>& into) {
     ResultCode error = 0;
     return source_.Read(sector, into.data(), into.size(), error, 1, 9, true) == 1;
   }
-  void examineEntry(std::uint8_t type, std::uint64_t start);
+  // Reads the sector that proves a partition at `start` (its third for an HFS-typed entry) and
+  // admits what a recogniser makes of it.
+  void examineEntry(std::uint64_t start, bool hfsType);
   void admitRaw(const std::uint8_t* table, int index, std::uint64_t tableSector,
                 std::uint64_t start);
+  void admitRawArea(std::uint64_t start, std::uint64_t length);
   void admit(std::uint32_t kind, std::uint64_t start, const RecognizedVolume& volume,
              const std::uint8_t* boot, std::uint32_t flags);
   bool admissible(std::uint64_t start) const {
@@ -61,6 +68,7 @@ class TableWalk {
   const std::uint32_t sectorSize_;
   const std::uint64_t diskSectors_;
   std::set<std::uint64_t> visited_;
+  bool protective_ = false;
 };
 
 void TableWalk::walk(std::uint64_t tableSector, std::uint64_t extendedBase) {
@@ -72,6 +80,11 @@ void TableWalk::walk(std::uint64_t tableSector, std::uint64_t extendedBase) {
     const std::uint8_t type = entry[4];
     const std::uint32_t relative = le32(entry + 8);
     if (relative == 0) continue;
+    if (type == 0xEE) {
+      // The guard of a GUID partition table, which is walked on its own.
+      protective_ = protective_ || tableSector == 0;
+      continue;
+    }
     if (type == 0x05 || type == 0x0F) {
       // Links are relative to the first extended table; one that does not lead forward would
       // loop, so it is not followed.
@@ -82,17 +95,17 @@ void TableWalk::walk(std::uint64_t tableSector, std::uint64_t extendedBase) {
     }
     const std::uint32_t needed = flagForType(type);
     if (needed != 0) {
-      if (options_.flags & needed) examineEntry(type, tableSector + relative);
+      if (options_.flags & needed) examineEntry(tableSector + relative, type == 0xAF);
     } else if (options_.flags & kScanRawPartitions) {
       admitRaw(table.data(), i, tableSector, tableSector + relative);
     }
   }
 }
 
-void TableWalk::examineEntry(std::uint8_t type, std::uint64_t start) {
+void TableWalk::examineEntry(std::uint64_t start, bool hfsType) {
   if (!admissible(start)) return;
   std::vector<std::uint8_t> sector(sectorSize_);
-  if (!readSector(type == 0xAF ? start + 2 : start, sector)) return;
+  if (!readSector(hfsType ? start + 2 : start, sector)) return;
   // The type byte only decides whether the entry is looked at; the boot sector decides the kind.
   std::uint8_t* boot = sector.data();
   RecognizedVolume volume;
@@ -124,6 +137,10 @@ void TableWalk::admitRaw(const std::uint8_t* table, int index, std::uint64_t tab
     const std::uint64_t nextStart = tableSector + nextRelative;
     if (nextRelative != 0 && nextStart > start) length = nextStart - start;
   }
+  admitRawArea(start, length);
+}
+
+void TableWalk::admitRawArea(std::uint64_t start, std::uint64_t length) {
   if (length == 0) return;
   // A synthesised boot sector describes the raw area for the readers that expect one.
   RecognizedVolume volume;
@@ -141,6 +158,27 @@ void TableWalk::admit(std::uint32_t kind, std::uint64_t start, const RecognizedV
   candidate.setDiskNumber(disk_.number());
   candidate.Set(sectorSize_, kind, start, volume.sectorCount, volume.clusterFactor, boot, flags, -1);
   disk_.AddFound(candidate, true, options_.cancel, options_.target);
+}
+
+// The entries of a GUID table are examined as MBR entries are: the type decides whether an
+// entry is looked at, the sector at its start what it holds; other types become raw partitions
+// of the entry's own length when those are asked for.
+void TableWalk::walkGpt() {
+  const GptTable table = readGpt(
+      [this](std::uint64_t first, std::uint32_t count, std::uint8_t* into) {
+        ResultCode error = 0;
+        return source_.Read(first, into, static_cast<std::size_t>(count) * sectorSize_, error, count, 9, true) == count;
+      },
+      sectorSize_, diskSectors_);
+  for (const GptEntry& entry : table.entries) {
+    if (options_.cancel && options_.cancel->load()) return;
+    const std::uint32_t needed = gptTypeSelection(entry.type);
+    if (needed != 0) {
+      if (options_.flags & needed) examineEntry(entry.firstSector, gptTypeIsHfs(entry.type));
+    } else if ((options_.flags & kScanRawPartitions) && admissible(entry.firstSector)) {
+      admitRawArea(entry.firstSector, entry.lastSector - entry.firstSector + 1);
+    }
+  }
 }
 
 void TableWalk::walkAppleMap() {
@@ -176,6 +214,7 @@ ResultCode ScanTables(DiskSource& source, DiskInfo& disk, const TableScanOptions
   TableScanFindings ignored;
   TableWalk walk(source, disk, options, findings ? *findings : ignored);
   walk.walk(0, 0);
+  if (walk.protectiveMbr()) walk.walkGpt();
   if (options.flags & kScanHfs) walk.walkAppleMap();
   return rc::Ok;
 }

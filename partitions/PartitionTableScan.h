@@ -1,6 +1,7 @@
 #pragma once
-// The walk over a disk's partition tables: the MBR and its chain of extended boot records and,
-// when HFS volumes are selected, the Apple partition map. Every partition whose first sector a
+// The walk over a disk's partition tables: the MBR and its chain of extended boot records, the
+// GUID partition table behind a protective MBR and, when HFS volumes are selected, the Apple
+// partition map. Every partition whose first sector a
 // recogniser proves (or, with kScanRawPartitions, every entry of an unknown type) is admitted to
 // the disk's found list.
 #include <atomic>
