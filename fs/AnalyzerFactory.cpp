@@ -15,6 +15,7 @@
 #include "base/Endian.h"
 #include "io/VolumeInfo.h"
 #include "partitions/AdmissionProbe.h"
+#include "partitions/MftRecordTest.h"
 #include "partitions/PartitionInfo.h"
 
 namespace bravik {
@@ -140,6 +141,11 @@ void installAnalyserAdmissionProbe() {
     if (!analyser) return false;
     qualityBits = analyser->checkVolume();
     return true;
+  });
+  // The partition search asks the NTFS record reader whether a "FILE" sector is the MFT's own.
+  setMftRecordTest([](const std::uint8_t* record, std::size_t available, std::uint32_t diskSectorSize) {
+    const MftRecordClues clues = recognizeMftRecord(record, available, diskSectorSize);
+    return MftRecordFacts{clues.recognised, clues.sectorSize, clues.clusterSize, clues.mftLcn};
   });
 }
 

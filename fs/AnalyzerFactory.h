@@ -34,7 +34,8 @@ bool analyserRegistered(std::uint32_t kind);
 // Makes partition admission go through createAnalyser: a candidate the analyser of its kind
 // refuses is dropped, and the analyser's volume check gives the quality bits. A candidate of a
 // kind that has no analyser in this build keeps the boot-sector recogniser's verdict, with no
-// quality bits, so partitions stay listed while their analyser is missing.
+// quality bits, so partitions stay listed while their analyser is missing. Installs the partition
+// search's test for the MFT's own file record as well.
 void installAnalyserAdmissionProbe();
 
 }  // namespace bravik
