@@ -126,6 +126,11 @@ class ScanController {
   // The lines of the last worker's report (the report itself is emptied when it is shown).
   std::vector<std::string> lastReportLines() const;
   FsAnalyzer* analyser() const { return analyser_.get(); }
+  // The analysed volume (null before the first analysis), the shared objects, and a context over
+  // them for work done outside the worker slot while no worker runs (a session's restore).
+  SourceInfo* volume() const { return volume_.get(); }
+  const ScanSharedObjects& shared() const { return shared_; }
+  AnalysisContext analysisContext(OperationReport& report) { return contextFor(report); }
   ResultCode lastResult() const { return lastResult_.load(); }
   bool stopWasRequested() const { return stoppedByUser_.load(); }
   bool resultsUnsaved() const { return resultsUnsaved_; }

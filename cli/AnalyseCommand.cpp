@@ -29,16 +29,19 @@ struct AnalyseOptions {
   bool noChance = false;
   bool deepNever = false;
   SearchArgs search;
+  std::string saveSession;
 };
 
 int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
   const bool json = options.json;
   const AnalysisRequest request{options.source, common.scanFlags,
-                                options.deepNever ? DeepMode::Never : DeepMode::Auto, options.search};
+                                options.deepNever ? DeepMode::Never : DeepMode::Auto, options.search,
+                                common.session, options.saveSession};
   AnalysisRun run;
   std::string error;
   const int status = runAnalysis(request, run, error);
-  if (!run.controller || (status == kExitFailure && !run.controller->analyser())) {
+  // Nothing is listed without an analyser, nor from a session file that is damaged.
+  if (!run.controller || status == kExitUsage || (status == kExitFailure && !run.controller->analyser())) {
     if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     return status;
   }
@@ -91,8 +94,11 @@ DefinedCommand defineAnalyseCommand(CLI::App& program) {
   analyse
       ->add_option("SOURCE", options->source,
                    "X:, disk:N:P, PATH@P, or a path to a volume image, a whole-disk image or a "
-                   "device (a whole disk with one partition is analysed as that partition)")
-      ->required();
+                   "device (a whole disk with one partition is analysed as that partition); "
+                   "not with --session");
+  analyse->add_option("--save-session", options->saveSession,
+                      "Save the analysis as a session file once it has ended (not after Ctrl-C)")
+      ->type_name("FILE");
   analyse->add_flag("--json", options->json, "Print a JSON object with an array \"entries\"");
   analyse->add_flag("--deleted-only", options->deletedOnly, "List deleted entries only");
   analyse->add_flag("--no-chance", options->noChance, "Do not estimate recovery chances");

@@ -56,14 +56,21 @@ struct AnalysisRequest {
   std::uint32_t scanFlags = 0;
   DeepMode deep = DeepMode::Auto;
   SearchArgs search;
+  // A session file to load in place of the analysis (SOURCE is then empty): the deep analysis
+  // follows it only when asked for (SearchArgs::deep).
+  std::string session;
+  // A session file to write once the analysis (or the load) and its deep analysis have ended.
+  std::string saveSession;
 };
 
 // Opens the request's SOURCE as the volume to analyse (see SourceArgument.h; with --as-raw as a
 // raw area), sets the types the run leaves out, and runs the analysis (and the deep analysis) to
-// its end or to an interrupt. Returns kExitOk, kExitInterrupted, or the failure status:
-// kExitUsage or kExitFailure when there is nothing to analyse (the reason already printed on
-// standard error, `error` empty), kExitFailure with `error` set when no analyser accepts the
-// volume or the analysis failed.
+// its end or to an interrupt; or loads the request's session instead. Then saves the session
+// when asked to. Returns kExitOk, kExitInterrupted, or the failure status: kExitUsage or
+// kExitFailure when there is nothing to analyse (the reason already printed on standard error,
+// `error` empty), kExitFailure with `error` set when no analyser accepts the volume, the analysis
+// failed, the session's volume is not there or the session cannot be written, kExitUsage with
+// `error` set when the session file is damaged or of another kind.
 int runAnalysis(const AnalysisRequest& request, AnalysisRun& run, std::string& error);
 
 }  // namespace bravik::cli

@@ -23,12 +23,18 @@ struct CatOptions {
 };
 
 int runCat(const CatOptions& options, const CommonOptions& common) {
-  const std::string& sourceText = options.source;
-  const std::string& path = options.path;
+  // With a session the one positional argument is the PATH.
+  const bool fromSession = !common.session.empty();
+  if (fromSession == !options.path.empty()) {
+    std::fprintf(stderr, "bravik-cli: cat takes SOURCE PATH, or PATH with --session FILE\n");
+    return kExitUsage;
+  }
+  const std::string sourceText = fromSession ? std::string() : options.source;
+  const std::string& path = fromSession ? options.source : options.path;
   AnalysisRun run;
   std::string error;
-  const int status =
-      runAnalysis({sourceText, common.scanFlags, DeepMode::Never, options.search}, run, error);
+  const int status = runAnalysis(
+      {sourceText, common.scanFlags, DeepMode::Never, options.search, common.session, {}}, run, error);
   if (status != kExitOk) {
     if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted\n");
@@ -41,7 +47,8 @@ int runCat(const CatOptions& options, const CommonOptions& common) {
     if (!found || (found->deleted && !e.deleted)) found = e;
   });
   if (!found) {
-    std::fprintf(stderr, "bravik-cli: no file %s was found on %s\n", path.c_str(), sourceText.c_str());
+    std::fprintf(stderr, "bravik-cli: no file %s was found on %s\n", path.c_str(),
+                 fromSession ? common.session.c_str() : sourceText.c_str());
     return kExitFailure;
   }
   OperationReport report;
@@ -71,8 +78,8 @@ int runCat(const CatOptions& options, const CommonOptions& common) {
 DefinedCommand defineCatCommand(CLI::App& program) {
   auto options = std::make_shared<CatOptions>();
   CLI::App* cat = program.add_subcommand("cat", "Write one found file's content to standard output");
-  cat->add_option("SOURCE", options->source, "As for analyse")->required();
-  cat->add_option("PATH", options->path, "The file's path as analyse lists it")->required();
+  cat->add_option("SOURCE", options->source, "As for analyse (with --session: the PATH)")->required();
+  cat->add_option("PATH", options->path, "The file's path as analyse lists it");
   cat->add_option("--stream", options->stream, "A named data stream of the file");
   addSearchOptions(*cat, options->search);
   return {cat, [options](const CommonOptions& common) { return runCat(*options, common); }};

@@ -6,6 +6,7 @@
 // 130 interrupted.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace CLI {
@@ -26,6 +27,7 @@ enum class DeepMode { Auto, Always, Never };
 // The options given before the command, read once the command line is parsed.
 struct CommonOptions {
   std::uint32_t scanFlags = 0;  // the file systems a table walk examines (--fs-flags)
+  std::string session;          // a session file loaded in place of analysing SOURCE (--session)
 };
 
 // A subcommand added to the program's parser, and what runs it once its options are parsed.

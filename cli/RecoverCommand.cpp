@@ -131,11 +131,11 @@ bool readOptions(const RecoverArgs& args, RecoveryOptions& options) {
 
 // The tree items and list entries the PATHs name; without PATH every top-level folder. False
 // (the reason on standard error) when a PATH names nothing.
-bool selectPaths(AnalysisRun& run, const RecoverArgs& args, Selection& selection) {
+bool selectPaths(AnalysisRun& run, const RecoverArgs& args, const std::string& where,
+                 Selection& selection) {
   for (const std::string& path : args.paths) {
     if (!findPath(run, kTreeRoot, {}, path, 0, selection)) {
-      std::fprintf(stderr, "bravik-cli: nothing was found at %s on %s\n", path.c_str(),
-                   args.source.c_str());
+      std::fprintf(stderr, "bravik-cli: nothing was found at %s on %s\n", path.c_str(), where.c_str());
       return false;
     }
   }
@@ -195,13 +195,19 @@ int runJobs(std::vector<std::unique_ptr<RecoveryJob>>& jobs, std::atomic<bool>& 
   return failures > 0 || !began ? kExitFailure : kExitOk;
 }
 
-int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
+int runRecover(RecoverArgs args, const CommonOptions& common) {
   RecoveryOptions options;
   if (!readOptions(args, options)) return kExitUsage;
+  // With a session every positional argument is a PATH.
+  if (!common.session.empty() && !args.source.empty()) {
+    args.paths.insert(args.paths.begin(), args.source);
+    args.source.clear();
+  }
 
   AnalysisRun run;
   std::string error;
-  const int status = runAnalysis({args.source, scanFlags, DeepMode::Auto, args.search}, run, error);
+  const int status = runAnalysis(
+      {args.source, common.scanFlags, DeepMode::Auto, args.search, common.session, {}}, run, error);
   if (status != kExitOk) {
     if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     if (status == kExitInterrupted) std::fprintf(stderr, "bravik-cli: interrupted\n");
@@ -214,7 +220,8 @@ int runRecover(const RecoverArgs& args, std::uint32_t scanFlags) {
     return kExitFailure;
   }
   Selection selection;
-  if (!selectPaths(run, args, selection)) return kExitFailure;
+  if (!selectPaths(run, args, common.session.empty() ? args.source : common.session, selection))
+    return kExitFailure;
 
   RecoverPrompter prompter;
   RecoveryWindow window;
@@ -239,7 +246,7 @@ DefinedCommand defineRecoverCommand(CLI::App& program) {
   auto args = std::make_shared<RecoverArgs>();
   CLI::App* recover = program.add_subcommand(
       "recover", "Write found files to a folder: by default every deleted file of every folder");
-  recover->add_option("SOURCE", args->source, "As for analyse")->required();
+  recover->add_option("SOURCE", args->source, "As for analyse (with --session: the first PATH)");
   recover->add_option("PATH", args->paths,
                       "Folders (with everything below them) or files, as analyse lists them");
   recover->add_option("--out", args->outputFolder, "The folder to write to (created when missing)")
@@ -263,7 +270,7 @@ DefinedCommand defineRecoverCommand(CLI::App& program) {
                     "Write to an output folder on the device being recovered from (refused "
                     "otherwise: it can overwrite what is still to be recovered)");
   addSearchOptions(*recover, args->search);
-  return {recover, [args](const CommonOptions& common) { return runRecover(*args, common.scanFlags); }};
+  return {recover, [args](const CommonOptions& common) { return runRecover(*args, common); }};
 }
 
 const CommandRegistration registration{60, defineRecoverCommand};

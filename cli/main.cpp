@@ -46,8 +46,19 @@ int main(int argc, char** argv) {
                  "0x08 FAT12, 0x10 HFS family, 0x8000 unknown types as raw partitions "
                  "(default: the dwScanFS setting without 0x8000; every family but FAT12)");
 
+  std::string session;
+  app.add_option("--session", session,
+                 "Load this session file (written by analyse --save-session or the windowed "
+                 "program) in place of analysing a SOURCE: analyse lists it, cat and recover "
+                 "read from it, analyse --deep goes on with its deep analysis")
+      ->type_name("FILE");
+
   std::vector<cli::DefinedCommand> commands;
-  for (cli::CommandDefiner define : cli::registeredCommands()) commands.push_back(define(app));
+  for (cli::CommandDefiner define : cli::registeredCommands()) {
+    commands.push_back(define(app));
+    // The global options may also follow the command's name.
+    commands.back().subcommand->fallthrough();
+  }
 
   app.footer(
       "SOURCE is X: (a volume), disk:N (a whole disk), disk:N:P or PATH@P (partition P as "
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bravik-cli: --fs-flags needs a number, e.g. 0x1F\n");
     return cli::kExitUsage;
   }
+  common.session = session;
   for (const std::string& image : attached) platform::attachDiskImage(image);
   return chosen->run(common);
 }

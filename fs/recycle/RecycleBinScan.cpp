@@ -81,9 +81,9 @@ class SectorBytes {
     }
     return true;
   }
-  // The last sector read; false when none was.
+  // The last sector read (which holds the last byte delivered); false when none was.
   bool lastSector(std::uint64_t& sector) const {
-    sector = last_;
+    if (read_) sector = last_;
     return read_;
   }
 
@@ -224,7 +224,9 @@ class Scan {
   // `fileEnd`) on the volume, until five in a row give nothing. The streams read whole clusters,
   // so the last sector requested starts the cluster that holds them; the bytes found there are
   // compared with them first, so data the stream did not take from there (resident, compressed)
-  // is never read on from. `end` becomes the last sector read.
+  // is never read on from. `end` becomes the last sector of the last useful record: the records
+  // read on from there gave nothing, and records the search of free clusters finds in those
+  // sectors (another index file's, out of step with these) must not be passed over.
   void readPastEnd(const Bin& bin, std::uint64_t fileEnd, const std::uint8_t* last,
                    std::size_t lastBytes, std::uint64_t& end) {
     const std::uint32_t bps = analyser_.bytesPerSector();
@@ -246,10 +248,13 @@ class Scan {
     int useless = 0;
     for (std::uint64_t n = 0; n < kMaxRecords && useless < kUselessInARow; ++n) {
       if (context_.cancelled() || !past.read(record, sizeof record)) break;
-      useless = handleRecord(record, bin) ? 0 : useless + 1;
+      if (!handleRecord(record, bin)) {
+        ++useless;
+        continue;
+      }
+      useless = 0;
+      past.lastSector(end);
     }
-    std::uint64_t reached = 0;
-    if (past.lastSector(reached)) end = reached;
   }
 
   // The records the search of free clusters queued, each read from its cluster on to the record
