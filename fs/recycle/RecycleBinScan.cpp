@@ -27,6 +27,8 @@ constexpr int kMaxDepth = 16;
 constexpr std::uint64_t kMaxRecords = 65536;
 // Reading past the end of an INFO2 file stops after this many records in a row that give nothing.
 constexpr int kUselessInARow = 5;
+// INFO2 records read from the stream at a time.
+constexpr std::uint32_t kBatchRecords = 80;
 
 std::string folded(std::string_view name) {
   std::string out(name);
@@ -197,26 +199,35 @@ class Scan {
   void readInfo2(const Bin& bin, const BinFile& info2) {
     std::unique_ptr<FileReader> stream = analyser_.openStream(info2.location, info2.size, {}, nullptr);
     if (!stream) return;
-    std::uint8_t last[kInfo2RecordBytes];
-    const std::uint32_t got = stream->read(0, kInfo2HeaderBytes, last);
+    std::vector<std::uint8_t> batch(kBatchRecords * kInfo2RecordBytes);
+    const std::uint32_t got = stream->read(0, kInfo2HeaderBytes, batch.data());
     std::uint32_t recordSize = 0;
-    const ResultCode header = checkInfo2Header(last, got, recordSize);
+    const ResultCode header = checkInfo2Header(batch.data(), got, recordSize);
     if (header == kShortRecycleIndex) return warn(TextId::RecycleIndexShort, {pathOf(bin, info2.name), got});
     if (failed(header)) return warn(TextId::Info2RecordSize, {pathOf(bin, info2.name), recordSize});
     const std::uint64_t first = analyser_.lastRequestedSector();
-    std::size_t lastBytes = kInfo2HeaderBytes;
+    // The records, read a batch at a time (a FAT stream walks the chain from its start at every
+    // read). The bytes read last stay in `batch` for readPastEnd.
     const std::uint64_t records =
         std::min<std::uint64_t>((info2.size - kInfo2HeaderBytes) / kInfo2RecordBytes, kMaxRecords);
+    std::size_t lastBytes = kInfo2HeaderBytes;
     std::uint64_t n = 0;
-    for (; n < records; ++n) {
-      if (context_.cancelled()) break;
-      if (stream->read(kInfo2HeaderBytes + n * kInfo2RecordBytes, kInfo2RecordBytes, last) != kInfo2RecordBytes)
-        break;
-      lastBytes = kInfo2RecordBytes;
-      handleRecord(last, bin);
+    bool whole = true;
+    while (n < records && whole && !context_.cancelled()) {
+      const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(kBatchRecords, records - n));
+      const std::uint32_t bytes = stream->read(kInfo2HeaderBytes + n * kInfo2RecordBytes,
+                                               count * kInfo2RecordBytes, batch.data());
+      whole = bytes == count * kInfo2RecordBytes;
+      const std::uint32_t arrived = bytes / kInfo2RecordBytes;
+      for (std::uint32_t i = 0; i < arrived && !context_.cancelled(); ++i)
+        handleRecord(batch.data() + static_cast<std::size_t>(i) * kInfo2RecordBytes, bin);
+      n += arrived;
+      lastBytes = static_cast<std::size_t>(count) * kInfo2RecordBytes;
     }
+    // What lies past the end is read only when the stream gave every record it announced.
     std::uint64_t end = first;
-    if (!context_.cancelled()) readPastEnd(bin, kInfo2HeaderBytes + n * kInfo2RecordBytes, last, lastBytes, end);
+    if (whole && !context_.cancelled())
+      readPastEnd(bin, kInfo2HeaderBytes + n * kInfo2RecordBytes, batch.data(), lastBytes, end);
     search_.addRange(first, end);
   }
 
