@@ -99,6 +99,15 @@ bool DiskInfo::MergeFound(const PartitionInfo& record) {
   return true;
 }
 
+bool DiskInfo::RemoveFound(const PartitionInfo* record) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto it = std::find_if(found_.begin(), found_.end(),
+                               [record](const Ref<PartitionInfo>& p) { return p.get() == record; });
+  if (it == found_.end()) return false;
+  found_.erase(it);
+  return true;
+}
+
 void DiskInfo::SortFound() {
   std::lock_guard<std::mutex> hold(lock_);
   std::stable_sort(found_.begin(), found_.end(),

@@ -66,6 +66,9 @@ class DiskInfo final : public SourceInfo {
   // Merges a record read back from storage, without the admission probe and without telling
   // anyone: an equal record (strict matching) takes its flags; true when it was added.
   bool MergeFound(const PartitionInfo& record);
+  // Takes `record` out of the found list (a hint that later evidence disproved); false when it
+  // is not there.
+  bool RemoveFound(const PartitionInfo* record);
   // Orders the found list by descending confidence, then start, then length.
   void SortFound();
 

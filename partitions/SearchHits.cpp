@@ -81,27 +81,40 @@ void SearchHits::examineNtfsBoot(const std::uint8_t* boot, std::uint64_t positio
   bool backupAdmitted = false;
   if (position >= count) {
     const std::uint64_t start = position - count;
-    if (mirrorCluster != 0) mftMirrors_.push_back(start + mirrorCluster * clusterSectors);
     AdmissionRules rules;
     rules.needsVolumeCheck = true;
     rules.replaces = guessedNtfs(start, boot);
     const Admission admitted = admit(FsNtfs, start, count, volume.clusterFactor, boot, 0, rules);
     if (admitted.outcome != Admission::Outcome::Refused) {
+      if (mirrorCluster != 0) noteMirror(start + mirrorCluster * clusterSectors);
       lastNtfsStart_ = start;
       if (admitted.outcome == Admission::Outcome::Duplicate) return;
       backupAdmitted = true;
     }
   }
   if (position + count > diskSectors_) return;
-  if (mirrorCluster != 0) mftMirrors_.push_back(position + mirrorCluster * clusterSectors);
   AdmissionRules rules;
   // A sector already taken for a backup boot sector is a volume's start only when the volume
   // behind it shows its MFT too.
   rules.needsVolumeCheck = backupAdmitted;
   rules.replaces = guessedNtfs(position, boot);
-  if (admit(FsNtfs, position, count, volume.clusterFactor, boot, kEvidenceBootSector, rules).outcome !=
+  if (admit(FsNtfs, position, count, volume.clusterFactor, boot, kEvidenceBootSector, rules).outcome ==
       Admission::Outcome::Refused)
-    lastNtfsStart_ = position;
+    return;
+  if (mirrorCluster != 0) noteMirror(position + mirrorCluster * clusterSectors);
+  lastNtfsStart_ = position;
+}
+
+void SearchHits::noteMirror(std::uint64_t position) {
+  mftMirrors_.push_back(position);
+  for (auto guess = mftGuesses_.begin(); guess != mftGuesses_.end();) {
+    if (guess->hitPosition == position) {
+      disk_.RemoveFound(guess->record.get());
+      guess = mftGuesses_.erase(guess);
+    } else {
+      ++guess;
+    }
+  }
 }
 
 // The MFT's own record: the volume starts where the record's first cluster says, counted back
@@ -141,7 +154,7 @@ void SearchHits::examineMftRecord(const std::uint8_t* sector, std::size_t availa
   const Admission admitted = admit(FsNtfs, start, total, boot[13], boot.data(), 0, rules);
   if (admitted.outcome == Admission::Outcome::Refused) return;
   lastNtfsStart_ = start;
-  if (admitted.stored) mftGuesses_.push_back(admitted.stored);
+  if (admitted.stored) mftGuesses_.push_back({admitted.stored, position});
 }
 
 Admission SearchHits::admit(std::uint32_t kind, std::uint64_t start, std::uint64_t count,
@@ -154,10 +167,11 @@ Admission SearchHits::admit(std::uint32_t kind, std::uint64_t start, std::uint64
 }
 
 const PartitionInfo* SearchHits::guessedNtfs(std::uint64_t start, const std::uint8_t* boot) const {
-  for (const Ref<PartitionInfo>& guess : mftGuesses_) {
-    if (guess->start() == start && guess->clusterFactor() == boot[13] &&
-        le64(guess->bootCopy().data() + 0x30) == le64(boot + 0x30))
-      return guess.get();
+  for (const MftGuess& guess : mftGuesses_) {
+    const PartitionInfo& p = *guess.record;
+    if (p.start() == start && p.clusterFactor() == boot[13] &&
+        le64(p.bootCopy().data() + 0x30) == le64(boot + 0x30))
+      return &p;
   }
   return nullptr;
 }

@@ -31,6 +31,9 @@ class SearchHits {
                   AdmissionRules rules);
   // A record admitted from an MFT hit that a boot sector of the same volume now proves.
   const PartitionInfo* guessedNtfs(std::uint64_t start, const std::uint8_t* boot) const;
+  // Notes the MFT mirror of a volume a boot sector proved, and drops the record an earlier hit
+  // of that mirror produced: the mirror's copy of the MFT's record is no volume of its own.
+  void noteMirror(std::uint64_t position);
   bool fatTypeSelected(const std::uint8_t* boot) const;
 
   DiskInfo& disk_;
@@ -41,7 +44,11 @@ class SearchHits {
   std::vector<std::uint64_t> mftMirrors_;
   std::vector<std::uint64_t> fat32Backups_;
   std::vector<std::uint64_t> hfsAlternates_;  // copies of HFS volume headers near volumes' ends
-  std::vector<Ref<PartitionInfo>> mftGuesses_;
+  struct MftGuess {
+    Ref<PartitionInfo> record;
+    std::uint64_t hitPosition;  // where the record that gave it was found
+  };
+  std::vector<MftGuess> mftGuesses_;
   std::uint64_t lastNtfsStart_ = UINT64_MAX;
 };
 

@@ -150,12 +150,17 @@ void mftRecord(test::DiskImageBuilder& image, std::uint64_t at) {
 TEST_F(PartitionSearchTest, MftRecordGivesAVolumeThatItsBackupBootSectorThenProves) {
   installMftTest();
   test::DiskImageBuilder image(20000);
-  mftRecord(image, 5032);  // the volume at 5000, its boot sector overwritten
-  real_ = {5000};
-  const std::set<Listed> guessed = {{FsRaw, 0, 20000, 0}, {FsNtfs, 5000, 15000, kChecked}};
+  // The volume at 5000 whose boot sector was overwritten: its MFT's record at cluster 4 and the
+  // mirror's copy of it at cluster 2, which reads as a volume 16 sectors earlier (whose MFT the
+  // volume check finds as well, as it reads the same records).
+  mftRecord(image, 5016);
+  mftRecord(image, 5032);
+  real_ = {5000, 4984};
+  const std::set<Listed> guessed = {
+      {FsRaw, 0, 20000, 0}, {FsNtfs, 4984, 15016, kChecked}, {FsNtfs, 5000, 15000, kChecked}};
   EXPECT_EQ(search(image), guessed) << "without a boot sector the volume reaches the disk's end";
 
-  image.ntfsBoot(8999, 3999);  // its backup boot sector
+  image.ntfsBoot(8999, 3999);  // its backup boot sector, naming the mirror at cluster 2
   const std::set<Listed> proven = {{FsRaw, 0, 20000, 0}, {FsNtfs, 5000, 3999, kChecked}};
   EXPECT_EQ(search(image), proven);
   for (const auto& p : info_->Found()) {
