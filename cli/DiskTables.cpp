@@ -14,15 +14,21 @@ void printPartitionTable(std::FILE* out, DiskInfo& disk) {
     std::fprintf(out, "No partitions found.\n");
     return;
   }
+  printPartitionHeader(out);
+  for (std::size_t i = 0; i < partitions.size(); ++i)
+    printPartitionLine(out, std::to_string(i), *partitions[i]);
+}
+
+void printPartitionHeader(std::FILE* out) {
   std::fprintf(out, "%-5s %-6s %12s %12s %10s %5s  %s\n", "Part", "FS", "Start", "Sectors", "Size",
                "Conf", "Name");
-  for (std::size_t i = 0; i < partitions.size(); ++i) {
-    const auto& p = partitions[i];
-    std::fprintf(out, "%-5zu %-6s %12" PRIu64 " %12" PRIu64 " %10s %5d  %s\n", i,
-                 p->FileSystemName().c_str(), p->start(), p->count(),
-                 sizeText1(static_cast<double>(p->count()) * p->sectorSize()).c_str(),
-                 p->ConfidenceScore(), p->DisplayName().c_str());
-  }
+}
+
+void printPartitionLine(std::FILE* out, const std::string& label, PartitionInfo& p) {
+  std::fprintf(out, "%-5s %-6s %12" PRIu64 " %12" PRIu64 " %10s %5d  %s\n", label.c_str(),
+               p.FileSystemName().c_str(), p.start(), p.count(),
+               sizeText1(static_cast<double>(p.count()) * p.sectorSize()).c_str(),
+               p.ConfidenceScore(), p.DisplayName().c_str());
 }
 
 std::string permissionHint(ResultCode error) {

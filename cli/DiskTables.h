@@ -10,6 +10,9 @@ namespace bravik::cli {
 
 // The table of the disk's found partitions, numbered as SOURCE forms number them.
 void printPartitionTable(std::FILE* out, DiskInfo& disk);
+// The table's column heads, and one line of it with `label` in the Part column.
+void printPartitionHeader(std::FILE* out);
+void printPartitionLine(std::FILE* out, const std::string& label, PartitionInfo& partition);
 
 // A hint to add to a failure to open when `error` is a missing permission, else nothing.
 std::string permissionHint(ResultCode error);

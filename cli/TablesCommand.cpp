@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/DiskTables.h"
+#include "cli/PartitionJson.h"
 #include "cli/SourceArgument.h"
 #include "partitions/DiskInfo.h"
 
@@ -20,16 +21,7 @@ struct TablesOptions {
 
 void printJson(DiskInfo& disk) {
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& p : disk.Found()) {
-    list.push_back({{"kind", p->fsKind()},
-                    {"fs", p->FileSystemName()},
-                    {"start", p->start()},
-                    {"count", p->count()},
-                    {"sector_size", p->sectorSize()},
-                    {"flags", p->flags()},
-                    {"confidence", p->ConfidenceScore()},
-                    {"name", p->DisplayName()}});
-  }
+  for (const auto& p : disk.Found()) list.push_back(partitionJson(*p));
   std::printf("%s\n", nlohmann::json{{"partitions", list}}.dump(2).c_str());
 }
 

@@ -9,6 +9,7 @@
 #include "cli/CliContext.h"
 #include "cli/CliPrompter.h"
 #include "cli/Commands.h"
+#include "cli/PartitionsFileOption.h"
 #include "partitions/PartitionTableScan.h"
 #include "platform/DiskNamespace.h"
 
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
                  "Attach an image file as the next physical disk (repeatable); whole-disk "
                  "images with partition tables are then examined like disks")
       ->type_name("IMAGE");
+  std::string partitionsFile;
+  app.add_option("--partitions-file", partitionsFile,
+                 "Load the partitions a search saved (search-partitions --save) before the "
+                 "command runs: they are listed and numbered with the disk's table partitions")
+      ->type_name("FILE");
   std::string flagsText;
   app.add_option("--fs-flags", flagsText,
                  "File systems the table walk examines: 0x01 NTFS, 0x02 FAT32, 0x04 FAT16, "
@@ -102,5 +108,8 @@ int main(int argc, char** argv) {
   }
   common.session = session;
   for (const std::string& image : attached) platform::attachDiskImage(image);
+  if (!partitionsFile.empty()) {
+    if (const int status = cli::loadPartitionsFileOption(partitionsFile); status != cli::kExitOk) return status;
+  }
   return chosen->run(common);
 }
