@@ -5,12 +5,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "tests/cli/CliProcess.h"
 #include "tests/support/Fixtures.h"
+
+extern char** environ;
 
 namespace bravik::test {
 namespace {
@@ -101,6 +110,37 @@ TEST(PartitionSearchCli, GuidTablesAreListed) {
     for (const char* start : {"0000002048", "0000010240", "0000014336"})
       EXPECT_NE(text.find(start), std::string::npos) << "mmls lists a partition at " << start << "\n" << text;
   }
+}
+
+TEST(PartitionSearchCli, CtrlCKeepsWhatWasFound) {
+  TempDir dir;
+  // The lost-partitions disk at the head of a sparse 64 GiB disk: its volumes are found at once,
+  // and reading the rest takes long enough to be interrupted.
+  const std::string image = unpackFixture("parts-lost", dir).string();
+  ASSERT_EQ(runProcess({"truncate", "-s", "64G", image}).exitCode, 0);
+  const std::string out = (dir / "out.json").string();
+  const std::string cli = (binDir() / "bravik-cli").string();
+  const std::string script = "XDG_CONFIG_HOME='" + (dir / "config").string() + "' exec '" + cli +
+                             "' search-partitions '" + image + "' --fs-flags 0x1F --json > '" + out +
+                             "' 2>/dev/null";
+  const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto lines = jsonLines(text.str());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back()["interrupted"].get<bool>());
+  const auto found = listedOf(lines.back()["partitions"]);
+  EXPECT_EQ(found.count({"NTFS", 16384, 4095}), 1u);
+  EXPECT_EQ(found.count({"HFS+", 96256, 40}), 1u);
 }
 
 TEST(PartitionSearchCli, BadInputIsRefused) {
