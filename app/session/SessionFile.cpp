@@ -48,41 +48,58 @@ ResultCode writeWholeFile(const std::string& path, const std::vector<std::uint8_
 
 }  // namespace
 
-ResultCode saveSession(ScanController& controller, const std::string& path) {
+ResultCode writeSessionFile(ScanController& controller, const std::string& path) {
   const ScanSharedObjects& shared = controller.shared();
   FsAnalyzer* analyser = controller.analyser();
-  ResultCode code = rc::NoDescriptorTarget;
-  if (shared.folders && shared.tree && shared.treeLock && analyser) {
-    SourceInfo* volume = controller.volume();
-    OperationReport report;
-    AnalysisContext context = controller.analysisContext(report);
-    ArchiveWriter out;
-    code = !volume || volume->Kind() == SourceKind::Disk ? rc::NoDescriptor
-                                                         : writeSession(out, volume, *analyser, context);
-    if (succeeded(code)) code = writeWholeFile(path, out.bytes());
-  }
+  if (!shared.folders || !shared.tree || !shared.treeLock || !analyser) return rc::NoDescriptorTarget;
+  SourceInfo* volume = controller.volume();
+  if (!volume || volume->Kind() == SourceKind::Disk) return rc::NoDescriptor;
+  OperationReport report;
+  AnalysisContext context = controller.analysisContext(report);
+  ArchiveWriter out;
+  const ResultCode code = writeSession(out, volume, *analyser, context);
+  return failed(code) ? code : writeWholeFile(path, out.bytes());
+}
+
+ResultCode saveSession(ScanController& controller, const std::string& path) {
+  const ResultCode code = writeSessionFile(controller, path);
   if (succeeded(code)) controller.setResultsUnsaved(false);
   return code;
 }
 
-ResultCode loadSession(ScanController& controller, DeviceList& devices, const std::string& path) {
+ResultCode openSession(ScanController& controller, DeviceList& devices, const std::string& path,
+                       OpenedSession& opened) {
   const ScanSharedObjects& shared = controller.shared();
   if (!shared.folders || !shared.tree || !shared.treeLock) return kSessionNoMainWindow;
-  std::vector<std::uint8_t> bytes;
-  ResultCode code = readWholeFile(path, bytes);
+  opened = OpenedSession();
+  ResultCode code = readWholeFile(path, opened.bytes);
   if (failed(code)) return code;
-  ArchiveReader in(bytes);
+  ArchiveReader in(opened.bytes);
   Ref<SourceInfo> saved;
   if (code = readSessionVolume(in, saved); failed(code)) return code;
+  opened.restoreFrom = in.position();
   Ref<SourceInfo> volume;
   if (code = matchSessionVolume(*saved, devices, volume); failed(code)) return code;
   // The views are reset and the analysers made for the found volume, as for a new analysis.
   shared.tree->deleteAll();
-  if (!controller.createAnalysers(*volume)) return kNoAnalyser;
+  return controller.createAnalysers(*volume) ? rc::Ok : kNoAnalyser;
+}
+
+ResultCode restoreOpenedSession(ScanController& controller, const OpenedSession& opened) {
+  FsAnalyzer* analyser = controller.analyser();
+  if (!analyser || opened.restoreFrom > opened.bytes.size()) return kNoAnalyser;
+  ArchiveReader in(opened.bytes.data() + opened.restoreFrom, opened.bytes.size() - opened.restoreFrom);
   OperationReport report;
   AnalysisContext context = controller.analysisContext(report);
-  code = restoreSession(in, *controller.analyser(), context);
-  if (shared.mainWindow) shared.mainWindow->send(MsgAnalysisDone{true});
+  const ResultCode code = restoreSession(in, *analyser, context);
+  if (MainWindowSink* window = controller.shared().mainWindow) window->send(MsgAnalysisDone{true});
+  return code;
+}
+
+ResultCode loadSession(ScanController& controller, DeviceList& devices, const std::string& path) {
+  OpenedSession opened;
+  ResultCode code = openSession(controller, devices, path, opened);
+  if (succeeded(code)) code = restoreOpenedSession(controller, opened);
   controller.setResultsUnsaved(false);
   return code;
 }
