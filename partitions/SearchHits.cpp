@@ -11,8 +11,8 @@ namespace bravik {
 
 namespace {
 
-bool listed(const std::vector<std::uint64_t>& positions, std::uint64_t position) {
-  return std::find(positions.begin(), positions.end(), position) != positions.end();
+bool listed(const std::set<std::uint64_t>& positions, std::uint64_t position) {
+  return positions.count(position) != 0;
 }
 
 bool hfsMark(const std::uint8_t* s) {
@@ -32,8 +32,9 @@ SearchHits::SearchHits(DiskInfo& disk, const PartitionSearchRequest& request,
                        std::uint32_t bytesPerSector, std::uint64_t diskSectors,
                        std::uint32_t sectorsPerTrack, TableScanFindings findings)
     : disk_(disk), request_(request), bytesPerSector_(bytesPerSector), diskSectors_(diskSectors),
-      sectorsPerTrack_(sectorsPerTrack), mftMirrors_(std::move(findings.mftMirrors)),
-      fat32Backups_(std::move(findings.fat32Backups)) {}
+      sectorsPerTrack_(sectorsPerTrack),
+      mftMirrors_(findings.mftMirrors.begin(), findings.mftMirrors.end()),
+      fat32Backups_(findings.fat32Backups.begin(), findings.fat32Backups.end()) {}
 
 void SearchHits::examine(const std::uint8_t* sector, std::size_t available, std::uint64_t position) {
   if (std::memcmp(sector, "FILE", 4) == 0) {
@@ -56,7 +57,7 @@ void SearchHits::examine(const std::uint8_t* sector, std::size_t available, std:
   } else if (IsFat32Boot(boot.data(), position, diskSectors_, volume)) {
     // The backup boot sector of a FAT32 volume already seen is that volume again.
     if (listed(fat32Backups_, position)) return;
-    if (volume.fat32BackupPosition != 0) fat32Backups_.push_back(volume.fat32BackupPosition);
+    if (volume.fat32BackupPosition != 0) fat32Backups_.insert(volume.fat32BackupPosition);
     if (fatTypeSelected(boot.data()))
       admit(FsFat, position, volume.sectorCount, volume.clusterFactor, boot.data(),
             kEvidenceBootSector, {});
@@ -65,7 +66,7 @@ void SearchHits::examine(const std::uint8_t* sector, std::size_t available, std:
     // volume's end (counts are in 512-byte units): that copy is the same volume again.
     if (listed(hfsAlternates_, position)) return;
     if (bytesPerSector_ == 512 && volume.sectorCount >= 4)
-      hfsAlternates_.push_back(position - 2 + volume.sectorCount - 2);
+      hfsAlternates_.insert(position - 2 + volume.sectorCount - 2);
     admit(FsHfs, position - 2, volume.sectorCount, volume.clusterFactor, boot.data(),
           kEvidenceBootSector, {});
   }
@@ -106,7 +107,7 @@ void SearchHits::examineNtfsBoot(const std::uint8_t* boot, std::uint64_t positio
 }
 
 void SearchHits::noteMirror(std::uint64_t position) {
-  mftMirrors_.push_back(position);
+  mftMirrors_.insert(position);
   for (auto guess = mftGuesses_.begin(); guess != mftGuesses_.end();) {
     if (guess->hitPosition == position) {
       disk_.RemoveFound(guess->record.get());

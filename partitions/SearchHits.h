@@ -5,6 +5,7 @@
 // the start of the last NTFS volume admitted, so that one volume is admitted once.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "partitions/BootRecognizers.h"
@@ -41,9 +42,10 @@ class SearchHits {
   const std::uint32_t bytesPerSector_;
   const std::uint64_t diskSectors_;
   const std::uint32_t sectorsPerTrack_;
-  std::vector<std::uint64_t> mftMirrors_;
-  std::vector<std::uint64_t> fat32Backups_;
-  std::vector<std::uint64_t> hfsAlternates_;  // copies of HFS volume headers near volumes' ends
+  // Sets, as a hostile disk may hold a boot sector in every sector.
+  std::set<std::uint64_t> mftMirrors_;
+  std::set<std::uint64_t> fat32Backups_;
+  std::set<std::uint64_t> hfsAlternates_;  // copies of HFS volume headers near volumes' ends
   struct MftGuess {
     Ref<PartitionInfo> record;
     std::uint64_t hitPosition;  // where the record that gave it was found
