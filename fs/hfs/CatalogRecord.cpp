@@ -1,5 +1,7 @@
 #include "fs/hfs/CatalogRecord.h"
 
+#include <string_view>
+
 #include "base/Endian.h"
 #include "base/Utf16Text.h"
 #include "fs/hfs/MacRoman.h"
@@ -15,6 +17,8 @@ constexpr std::size_t kPlusFolderBytes = 20;
 constexpr std::size_t kPlusFileBytes = 168;
 constexpr std::size_t kClassicFolderBytes = 18;
 constexpr std::size_t kClassicFileBytes = 86;
+constexpr std::uint32_t kHardLinkType = 0x686C6E6B;     // "hlnk"
+constexpr std::uint32_t kHardLinkCreator = 0x6866732B;  // "hfs+"
 
 void repairName(std::string& name) {
   for (char& c : name) {
@@ -50,6 +54,9 @@ bool parsePlus(const std::uint8_t* p, std::size_t length, CatalogRecord& out) {
     out.id = be32(body + 8);
     out.dataSize = (static_cast<std::uint64_t>(be32(body + 88)) << 32) | be32(body + 92);
     out.dataExtents = readExtentRecord(body + 104, true);
+    // Finder info at 64: file type and creator; the BSD info's special word at 44.
+    if (be32(body + 64) == kHardLinkType && be32(body + 68) == kHardLinkCreator)
+      out.linkNode = be32(body + 44);
   } else {
     return true;
   }
@@ -88,6 +95,19 @@ bool parseClassic(const std::uint8_t* p, std::size_t length, CatalogRecord& out)
 }
 
 }  // namespace
+
+std::uint32_t indirectNodeNumber(const std::string& name) {
+  constexpr std::string_view kPrefix = "iNode";
+  if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 10 ||
+      name.compare(0, kPrefix.size(), kPrefix) != 0)
+    return 0;
+  std::uint64_t number = 0;
+  for (std::size_t i = kPrefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    number = number * 10 + static_cast<std::uint64_t>(name[i] - '0');
+  }
+  return number <= UINT32_MAX ? static_cast<std::uint32_t>(number) : 0;
+}
 
 bool parseCatalogRecord(const std::uint8_t* bytes, std::size_t length, bool plus,
                         CatalogRecord& out) {

@@ -29,12 +29,19 @@ struct CatalogRecord {
   std::uint64_t modification = 0;  // FILETIME
   std::uint64_t dataSize = 0;
   ExtentRecord dataExtents;
+  // HFS+ hard link (a file of type "hlnk" by "hfs+"): the number of the indirect node file
+  // "iNode<number>" that holds the content; 0 for any other record.
+  std::uint32_t linkNode = 0;
 };
 
 // Decodes the record of `length` bytes at `bytes`; false when its key or its body does not fit
 // (which ends the node for a walker). `plus` selects HFS+ (and HFSX) over classic HFS.
 bool parseCatalogRecord(const std::uint8_t* bytes, std::size_t length, bool plus,
                         CatalogRecord& out);
+
+// The number N of a file named "iNodeN" (an indirect node file, which the hard links to it
+// name), else 0.
+std::uint32_t indirectNodeNumber(const std::string& name);
 
 // A date of the HFS family (seconds since 1904-01-01) as a FILETIME.
 inline std::uint64_t hfsDateToFileTime(std::uint32_t seconds) {

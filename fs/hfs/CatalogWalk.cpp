@@ -86,6 +86,7 @@ ResultCode CatalogWalk::walk(BTreeFile& catalog) {
   std::uint64_t nodesSeen = 0;
   ResultCode result = pass(catalog, true, nodesSeen);
   std::sort(liveFileIds_.begin(), liveFileIds_.end());
+  resolveLinks();
   if (succeeded(result) && catalog.mapKnown() && !context_.cancelled())
     result = pass(catalog, false, nodesSeen);
   context_.progress->setPosition(0);
@@ -197,6 +198,31 @@ void CatalogWalk::listFile(const CatalogRecord& record, std::uint64_t offset, bo
             record.dataSize, record.creation, record.modification, deleted);
   if (!deleted && record.dataSize != 0 && record.dataExtents.extents[0].count != 0)
     marks_.set(record.dataExtents.extents[0].start);
+  if (deleted || !analyser_.isPlus()) return;
+  if (record.linkNode != 0) links_.push_back({parent->id, fileId, record.linkNode});
+  if (const std::uint32_t node = indirectNodeNumber(record.name); node != 0)
+    indirectNodes_[node] = {offset, record.dataSize};
+}
+
+void CatalogWalk::resolveLinks() {
+  const TreeContext tree = context_.treeContext();
+  for (const Link& link : links_) {
+    const auto target = indirectNodes_.find(link.node);
+    Ref<FolderItem> folder = context_.folders.find(link.folderId);
+    if (target == indirectNodes_.end() || !folder) continue;
+    bool changed = false;
+    {
+      ExclusiveTreeLock hold(context_.treeLock);
+      if (FileItem* file = folder->findFile(link.fileId)) {
+        file->location = DataLocation(AnalyserLocation3, static_cast<std::int64_t>(target->second.first));
+        file->size = target->second.second;
+        changed = true;
+      }
+    }
+    const TreeItem current = tree.current();
+    if (changed && current != 0 && folder->isBoundTo(current)) tree.send(MsgFolderChanged{current, 0});
+  }
+  links_.clear();
 }
 
 void CatalogWalk::expandRootOnce() {

@@ -5,8 +5,10 @@
 // met yet becomes a deleted "$$folder_N" placeholder at the top level, moved into place when its
 // record turns up. Records of free nodes are stale: they are listed as deleted, except files
 // whose id a used node lists too (older copies of the same record, left behind when records
-// moved between nodes).
+// moved between nodes). A hard link takes the content and size of the indirect node file it
+// names once the walk has met every record.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ class CatalogWalk {
   void listFile(const CatalogRecord& record, std::uint64_t offset, bool deleted,
                 const Ref<FolderItem>& parent);
   void expandRootOnce();
+  // Points every hard link placed at the record of its indirect node file.
+  void resolveLinks();
 
   HfsAnalyzer& analyser_;
   AnalysisContext& context_;
@@ -57,6 +61,15 @@ class CatalogWalk {
   std::uint32_t progressShift_ = 0;
   // Ids of the files that used nodes list, sorted once the first pass ends.
   std::vector<std::uint32_t> liveFileIds_;
+  // Hard links placed (folder id, file id, indirect node number) and the live indirect node
+  // files met (number: record offset and size).
+  struct Link {
+    std::uint32_t folderId;
+    std::uint32_t fileId;
+    std::uint32_t node;
+  };
+  std::vector<Link> links_;
+  std::map<std::uint32_t, std::pair<std::uint64_t, std::uint64_t>> indirectNodes_;
 };
 
 }  // namespace hfs

@@ -70,9 +70,10 @@ bool HfsAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationRep
     allocationFork_ = std::make_unique<Fork>(*this, header_, kAllocationFileId, DataFork,
                                              header_.allocation.logicalSize,
                                              header_.allocation.extents, &overflow_);
-  BTreeFile catalog(*catalogFork_);
-  if (const ResultCode code = catalog.open(); failed(code)) {
+  catalog_ = std::make_unique<BTreeFile>(*catalogFork_);
+  if (const ResultCode code = catalog_->open(); failed(code)) {
     if (report) report->addResourceLine(ReportLineKind::Error, TextId::HfsCatalogUnreadable, {code});
+    catalog_.reset();
     return false;
   }
   bitmapPiece_ = -1;
@@ -120,9 +121,8 @@ bool HfsAnalyzer::blockFree(std::uint32_t block) {
 }
 
 bool HfsAnalyzer::loadRecord(std::uint64_t offset, CatalogRecord& record, bool* inUseNode) {
-  if (!catalogFork_) return false;
-  BTreeFile catalog(*catalogFork_);
-  if (failed(catalog.open())) return false;
+  if (!catalog_) return false;
+  BTreeFile& catalog = *catalog_;
   const std::uint64_t index = offset / catalog.nodeSize();
   std::vector<std::uint8_t> buffer;
   BTreeNode node;

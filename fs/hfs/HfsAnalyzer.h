@@ -18,6 +18,7 @@
 #include "fs/ClusterMarks.h"
 #include "fs/FoundByTypeCollection.h"
 #include "fs/FsAnalyzer.h"
+#include "fs/hfs/BTreeFile.h"
 #include "fs/hfs/CatalogRecord.h"
 #include "fs/hfs/HfsFork.h"
 #include "fs/hfs/HfsVolumeHeader.h"
@@ -86,6 +87,8 @@ class HfsAnalyzer final : public FsAnalyzer {
   std::unique_ptr<hfs::Fork> catalogFork_;
   std::unique_ptr<hfs::Fork> extentsFork_;
   std::unique_ptr<hfs::Fork> allocationFork_;
+  // The catalog as open() found it, for re-reading records; the analysis opens it afresh.
+  std::unique_ptr<hfs::BTreeFile> catalog_;
   hfs::OverflowIndex overflow_;
   std::uint32_t nextFileId_ = kFirstFileId;
   ClusterMarks marks_;

@@ -2,6 +2,7 @@
 // B-tree nodes and extents end in a report line or a code, never in a crash or a hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -132,6 +133,7 @@ class PatchedVolume {
  public:
   PatchedVolume() : image_(unpackFixture("hfsplus-files", dir_)) { bytes_ = readFile(image_); }
   std::uint8_t* at(std::size_t offset) { return bytes_.data() + offset; }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
   std::uint32_t catalogOffset() { return be32(at(1024 + 272 + 16)) * 2048; }
   std::unique_ptr<HfsVolume> open() {
     writeFile(image_, bytes_);
@@ -188,6 +190,38 @@ TEST(HfsHostileVolume, ACatalogClaimingMoreThanTheVolumeEndsWithACode) {
   ASSERT_NE(cut->analyser(), nullptr);
   EXPECT_EQ(cut->analyser()->analyse(cut->context), kHfsBeyondData);
   EXPECT_EQ(cut->rootListing().count("readme.txt"), 1u);
+}
+
+// The offset of the first occurrence of `text` as UTF-16BE, or 0.
+std::size_t findUtf16(const std::vector<std::uint8_t>& bytes, const std::string& text) {
+  std::vector<std::uint8_t> pattern;
+  for (char c : text) pattern.insert(pattern.end(), {0, static_cast<std::uint8_t>(c)});
+  const auto it = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+  return it == bytes.end() ? 0 : static_cast<std::size_t>(it - bytes.begin());
+}
+
+TEST(HfsHardLink, TakesTheContentOfItsIndirectNodeFile) {
+  PatchedVolume patched;
+  // readme.txt becomes the indirect node file iNode12345 (a name of the same length), and
+  // empty.txt a hard link to it.
+  const std::size_t readme = findUtf16(patched.bytes(), "readme.txt");
+  const std::size_t empty = findUtf16(patched.bytes(), "empty.txt");
+  ASSERT_NE(readme, 0u);
+  ASSERT_NE(empty, 0u);
+  for (int i = 0; i < 10; ++i) putBe16(patched.at(readme + 2 * i), static_cast<std::uint8_t>("iNode12345"[i]));
+  std::uint8_t* body = patched.at(empty - 8 + be16(patched.at(empty - 8)) + 2);
+  ASSERT_EQ(be16(body), FileRecord);
+  std::memcpy(body + 64, "hlnkhfs+", 8);
+  putBe32(body + 44, 12345);
+  const auto volume = patched.open();
+  ASSERT_NE(volume->analyser(), nullptr);
+  ASSERT_EQ(volume->analyse(), rc::Ok);
+  const auto listing = volume->rootListing();
+  ASSERT_EQ(listing.count("empty.txt"), 1u);
+  ASSERT_EQ(listing.count("iNode12345"), 1u);
+  EXPECT_EQ(listing.at("empty.txt").size, 28u);
+  EXPECT_EQ(volume->content(listing.at("empty.txt")), "Bravik HFS+ fixture volume.\n");
+  EXPECT_EQ(volume->content(listing.at("iNode12345")), "Bravik HFS+ fixture volume.\n");
 }
 
 TEST(HfsFork, ChainsOverflowRecordsOnlyWhereTheExtentsEnd) {
