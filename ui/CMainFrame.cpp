@@ -79,6 +79,7 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   controller_->setMountPointCheck([this](char letter) {
     return devices_.CheckMountPoints(letter, app_.settings.bShowMountPointPrompt());
   });
+  controller_->setSaveSession([this] { saveSessionCommand(sessionCommandContext()); });
 
   ListContext context;
   context.tree = &tree_->model();
@@ -268,6 +269,8 @@ void CMainFrame::runCommand(std::uint32_t command) {
     case CmdGoToLostFiles: goToLostFiles(); break;
     case CmdSelectDrive: selectDrive(); break;
     case CmdOpenDiskImage: openDiskImage(); break;
+    case CmdSaveSession: saveSessionCommand(sessionCommandContext()); break;
+    case CmdLoadSession: loadSession(); break;
     case CmdRecover: recover(tree_->hasFocus()); break;
     case CmdFocusTree: tree_->setFocus(); break;
     case CmdFocusList: list_->setFocus(); break;
@@ -306,6 +309,11 @@ void CMainFrame::updateCommands() {
   actions_[CmdDeepAnalysis]->setEnabled(controller_->canDeepAnalyse());
   actions_[CmdSelectDrive]->setEnabled(controller_->canSelectDrive());
   actions_[CmdOpenDiskImage]->setEnabled(controller_->canOpenDrive());
+  // A session keeps a volume, an image or a partition; never a whole disk.
+  const SourceInfo* analysed = controller_->volume();
+  actions_[CmdSaveSession]->setEnabled(controller_->canSaveSession() && analysed &&
+                                       analysed->Kind() != SourceKind::Disk);
+  actions_[CmdLoadSession]->setEnabled(controller_->canLoadSession());
   actions_[CmdGoToLostFiles]->setEnabled(static_cast<bool>(folders_.find(kFoundByTypeFolderId)));
   const bool selection = tree_->hasFocus() ? !tree_->selectedFolders().empty()
                                            : !list_->selectedEntries().empty();
@@ -397,6 +405,25 @@ void CMainFrame::openDiskImage() {
   if (!controller_->canOpenDrive()) return;
   if (Ref<ImageInfo> image = chooseDiskImage(this, devices_, &app_.settings))
     openVolume(imageVolume(image));
+}
+
+SessionCommandContext CMainFrame::sessionCommandContext() {
+  SessionCommandContext context{this, controller_.get(), &devices_, &app_.settings, {}};
+  context.clearViews = [this] {
+    hints_->setHints(false, false);
+    tree_->clearAll();
+    list_->clearList();
+  };
+  return context;
+}
+
+void CMainFrame::loadSession() {
+  loadSessionCommand(sessionCommandContext());
+  // What the controller holds now is on show, also after a load that failed part way.
+  if (controller_->volume() != volume_.get()) {
+    volume_ = Ref<SourceInfo>::share(controller_->volume());
+    header_->setVolume(volume_.get());
+  }
 }
 
 void CMainFrame::goToLostFiles() {

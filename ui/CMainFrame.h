@@ -20,6 +20,7 @@
 #include "ui/DialogPrompter.h"
 #include "ui/EventLoopWaiter.h"
 #include "ui/MainCommands.h"
+#include "ui/SessionCommands.h"
 
 class QAction;
 class QSplitter;
@@ -90,6 +91,9 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   Ref<SourceInfo> imageVolume(Ref<ImageInfo> image);
   void selectDrive();
   void openDiskImage();
+  // What the session commands work with; the load command, which shows the loaded volume.
+  SessionCommandContext sessionCommandContext();
+  void loadSession();
   void recover(bool fromTree);
   void goToLostFiles();
   void showTreeMenu(const QPoint& at);

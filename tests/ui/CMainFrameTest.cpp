@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,8 @@ class MainFrameTest : public ::testing::Test {
     const char* argv[] = {"bravik"};
     ASSERT_TRUE(startUp(app_, 1, argv));
     app_.settings.setBShowTips(false);
+    // Closing after an analysis asks nothing, unless a test asks for the save-session question.
+    app_.settings.setBShowAskSaveRecoverySession(false);
     sample_ = dir_ / "ntfs-lastaccess.raw";
     ASSERT_TRUE(gunzipTo(samplesDir() / "windows-ntfs" / "ntfs-lastaccess.raw.gz", sample_));
   }
@@ -314,9 +317,8 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileARecoveryRunsAndWaitsForAStoppedOneTo
   EXPECT_FALSE(frame.controller().recoveryRunning().load());
 }
 
-// No session can be saved yet, so leaving the results of an analysis asks nothing: whatever a
-// save-session question would have been answered, another drive can be chosen and the window
-// closes.
+// With the save-session question switched off, leaving the results of an analysis asks nothing:
+// another drive can be chosen and the window closes. (The question's answers are tested below.)
 TEST_F(MainFrameTest, AfterAnAnalysisAnotherDriveCanBeChosenAndTheWindowCloses) {
   for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel}) {
     SCOPED_TRACE(static_cast<int>(answer));
@@ -338,6 +340,101 @@ TEST_F(MainFrameTest, AfterAnAnalysisAnotherDriveCanBeChosenAndTheWindowCloses) 
     EXPECT_TRUE(frame.close());
     EXPECT_FALSE(frame.isVisible());
   }
+}
+
+// Accepts the session file dialog, when it opens, with `path`.
+void acceptSessionDialogWith(const std::filesystem::path& path) {
+  QTimer::singleShot(0, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(path.string()));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// Closing the window after an analysis offers to save the session: Yes saves it (through the
+// save dialog) and closes, No closes without saving, Cancel keeps the window open.
+TEST_F(MainFrameTest, ClosingAfterAnAnalysisSavesClosesOrStaysByTheAnswer) {
+  app_.settings.setBShowAskSaveRecoverySession(true);
+  for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    prompter_.yesNoCancel = answer;
+    prompter_.shown.clear();
+    const std::filesystem::path session = dir_ / ("closing-" + std::to_string(static_cast<int>(answer)) + ".qst");
+    ui::CMainFrame frame(app_);
+    analyseSample(frame);
+    ASSERT_TRUE(frame.controller().resultsUnsaved());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdSaveSession)->isEnabled(); }, 5000));
+    if (answer == PromptAnswer::Yes) acceptSessionDialogWith(session);
+    const bool closed = frame.close();
+    ASSERT_FALSE(prompter_.shown.empty());
+    EXPECT_EQ(closed, answer != PromptAnswer::Cancel);
+    EXPECT_EQ(frame.isVisible(), answer == PromptAnswer::Cancel);
+    EXPECT_EQ(std::filesystem::exists(session), answer == PromptAnswer::Yes);
+    EXPECT_EQ(frame.controller().resultsUnsaved(), answer == PromptAnswer::Cancel);
+    if (answer == PromptAnswer::Cancel) {
+      prompter_.yesNoCancel = PromptAnswer::No;
+      EXPECT_TRUE(frame.close());
+    }
+  }
+}
+
+// The save and load commands: a session saved from one window loads into another, under the wait
+// dialog, with the same folder tree and the same volume on show.
+TEST_F(MainFrameTest, ASessionSavedInOneWindowLoadsInAnother) {
+  const std::filesystem::path session = dir_ / "sample.qst";
+  std::vector<QString> names;
+  {
+    ui::CMainFrame frame(app_);
+    analyseSample(frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdSaveSession)->isEnabled(); }, 5000));
+    acceptSessionDialogWith(session);
+    frame.runCommand(ui::CmdSaveSession);
+    ASSERT_TRUE(std::filesystem::exists(session));
+    EXPECT_FALSE(frame.controller().resultsUnsaved());
+    for (QTreeWidgetItemIterator it(&frame.tree()); *it; ++it) names.push_back((*it)->text(0));
+    EXPECT_TRUE(frame.close());
+  }
+  ui::CMainFrame frame(app_);
+  setPrompter(&prompter_);
+  prompter_.shown.clear();
+  // The drive-selection dialog that a start without an image opens is turned down.
+  bool driveDialogSeen = false;
+  QTimer dismiss;
+  QObject::connect(&dismiss, &QTimer::timeout, [&driveDialogSeen] {
+    if (auto* dialog = qobject_cast<ui::DriveDialog*>(QApplication::activeModalWidget())) {
+      driveDialogSeen = true;
+      dialog->reject();
+    }
+  });
+  dismiss.start(20);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return driveDialogSeen; }, 5000));
+  dismiss.stop();
+  EXPECT_FALSE(frame.action(ui::CmdSaveSession)->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdLoadSession)->isEnabled(); }, 5000));
+  // The wait dialog is up while the session loads; it cannot be closed by the user.
+  bool waitShown = false;
+  QTimer::singleShot(0, [session, &waitShown] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(session.string()));
+    static_cast<QDialog*>(dialog)->accept();
+    QTimer::singleShot(0, [&waitShown] {
+      QWidget* wait = QApplication::activeModalWidget();
+      waitShown = wait && wait->objectName() == "waitDialog";
+      if (wait) wait->close();
+    });
+  });
+  frame.runCommand(ui::CmdLoadSession);
+  EXPECT_TRUE(prompter_.shown.empty()) << prompter_.shown.front();
+  std::vector<QString> loaded;
+  for (QTreeWidgetItemIterator it(&frame.tree()); *it; ++it) loaded.push_back((*it)->text(0));
+  EXPECT_EQ(loaded, names);
+  ASSERT_NE(frame.volume(), nullptr);
+  EXPECT_FALSE(frame.controller().resultsUnsaved());
+  EXPECT_TRUE(frame.action(ui::CmdSaveSession)->isEnabled());
+  EXPECT_TRUE(waitShown);
 }
 
 TEST(WindowGeometry, FirstStartSizesComeFromTheScreen) {
