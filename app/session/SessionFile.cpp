@@ -1,5 +1,8 @@
 #include "app/session/SessionFile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -19,20 +22,24 @@ namespace bravik {
 
 namespace {
 
-// The whole file at `path`; a Windows error number on failure.
-ResultCode readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// The whole file at `path`, read into memory that is not zeroed first (the read fills it); a
+// Windows error number on failure, 8 when there is no memory for it.
+ResultCode readWholeFile(const std::string& path, OpenedSession& opened) {
   ResultCode error = 0;
   std::unique_ptr<platform::ReadOnlyDevice> file = platform::openReadOnly(path, error);
   if (!file) return error ? error : rc::WinInvalidHandle;
-  bytes.resize(file->sizeBytes());
+  const std::uint64_t size = file->sizeBytes();
+  if (size > SIZE_MAX) return rc::WinNotEnoughMemory;
+  opened.bytes.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(std::max<std::uint64_t>(size, 1))]);
+  if (!opened.bytes) return rc::WinNotEnoughMemory;
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::int64_t got = file->readAt(done, bytes.data() + done, bytes.size() - done, error);
+  while (done < size) {
+    const std::int64_t got = file->readAt(done, opened.bytes.get() + done, static_cast<std::size_t>(size) - done, error);
     if (got < 0) return error;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
-  bytes.resize(done);
+  opened.size = done;
   return rc::Ok;
 }
 
@@ -72,9 +79,9 @@ ResultCode openSession(ScanController& controller, DeviceList& devices, const st
   const ScanSharedObjects& shared = controller.shared();
   if (!shared.folders || !shared.tree || !shared.treeLock) return kSessionNoMainWindow;
   opened = OpenedSession();
-  ResultCode code = readWholeFile(path, opened.bytes);
+  ResultCode code = readWholeFile(path, opened);
   if (failed(code)) return code;
-  ArchiveReader in(opened.bytes);
+  ArchiveReader in(opened.bytes.get(), opened.size);
   Ref<SourceInfo> saved;
   if (code = readSessionVolume(in, saved); failed(code)) return code;
   opened.restoreFrom = in.position();
@@ -87,8 +94,8 @@ ResultCode openSession(ScanController& controller, DeviceList& devices, const st
 
 ResultCode restoreOpenedSession(ScanController& controller, const OpenedSession& opened) {
   FsAnalyzer* analyser = controller.analyser();
-  if (!analyser || opened.restoreFrom > opened.bytes.size()) return kNoAnalyser;
-  ArchiveReader in(opened.bytes.data() + opened.restoreFrom, opened.bytes.size() - opened.restoreFrom);
+  if (!analyser || !opened.bytes || opened.restoreFrom > opened.size) return kNoAnalyser;
+  ArchiveReader in(opened.bytes.get() + opened.restoreFrom, opened.size - opened.restoreFrom);
   OperationReport report;
   AnalysisContext context = controller.analysisContext(report);
   const ResultCode code = restoreSession(in, *analyser, context);

@@ -5,8 +5,8 @@
 // TreeWindow, which any thread may call).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "base/ResultCode.h"
 
@@ -29,7 +29,8 @@ ResultCode saveSession(ScanController& controller, const std::string& path);
 // A session read and matched, waiting to be restored: the file's bytes and where its folders
 // begin.
 struct OpenedSession {
-  std::vector<std::uint8_t> bytes;
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
   std::size_t restoreFrom = 0;
 };
 // The first half of a load, on the thread that owns the controller: reads the session at `path`,
