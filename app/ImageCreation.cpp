@@ -52,13 +52,15 @@ ImageResult createImage(ScanController& controller, const ImageRequest& request)
 
   const unsigned threads = request.threads != 0 ? request.threads : std::max(1u, std::thread::hardware_concurrency());
   ImageJob job(std::move(input), request.path, threads);
-  if (!controller.startImageWriting(job)) {
+  if (!controller.startImageWriting(job, request.progress)) {
     prompter().messageBox(resourceText(TextId::ImageWriteNotStarted), resourceText(TextId::ProgramName),
                           MessageIcon::Error, MessageButtons::Ok);
     result.status = ImageResult::Status::NotStarted;
     return result;
   }
+  if (request.writing) request.writing(true);
   controller.waitForWorker();
+  if (request.writing) request.writing(false);
 
   result.error = job.outcome().error;
   result.stopped = controller.stopWasRequested();

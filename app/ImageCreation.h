@@ -6,6 +6,7 @@
 // the cancel), and afterwards an image that holds less than the source: deleted when nothing was
 // written, else kept or deleted as the user answers TextId::DeletePartialImage.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/ScanController.h"
@@ -24,6 +25,11 @@ struct ImageRequest {
   bool keepPartial = false;
   // Workers that compress a compressed image; 0: one per processor.
   unsigned threads = 0;
+  // Where the writing's progress goes (null: the controller's progress bar).
+  ProgressSink* progress = nullptr;
+  // Told true once the writing has started and false once it has ended, before any question
+  // about the partial image (a window shows and hides its progress dialog).
+  std::function<void(bool writing)> writing;
 };
 
 struct ImageResult {

@@ -127,9 +127,9 @@ bool ScanController::startWorker(bool deep) {
   return startWorkerThread([this, deep] { runWorker(deep); });
 }
 
-bool ScanController::startImageWriting(ImageJob& job) {
+bool ScanController::startImageWriting(ImageJob& job, ProgressSink* progress) {
   if (recoveryRunning_) return false;
-  return startWorkerThread([this, &job] { runImageWorker(job); });
+  return startWorkerThread([this, &job, progress] { runImageWorker(job, progress ? progress : shared_.progress); });
 }
 
 bool ScanController::startWorkerThread(std::function<void()> work) {
@@ -198,9 +198,9 @@ void ScanController::runWorker(bool deep) {
   endWorkerThread();
 }
 
-void ScanController::runImageWorker(ImageJob& job) {
+void ScanController::runImageWorker(ImageJob& job, ProgressSink* progress) {
   setStatusText(resourceText(TextId::WritingImage));
-  job.run(stopRequested_, shared_.progress);
+  job.run(stopRequested_, progress);
   lastResult_ = job.outcome().error;
   releaseWorkerSlot({});
   setStatusText("");

@@ -88,10 +88,10 @@ class ScanController {
   // recoveryRunning(). False (nothing runs) while a recovery runs or when no thread can start.
   bool startRecovery(std::unique_ptr<RecoveryJob> job);
   // The create-image command's worker: runs `job` in the worker slot, the stop request being its
-  // cancel flag, with the progress bar and the status text TextId::WritingImage, cleared at the
-  // end. False when the slot is taken or no thread can start. The job stays alive until the
-  // worker has gone (waitForWorker()).
-  bool startImageWriting(ImageJob& job);
+  // cancel flag, with the progress bar (or `progress` when given) and the status text
+  // TextId::WritingImage, cleared at the end. False when the slot is taken or no thread can
+  // start. The job and `progress` stay alive until the worker has gone (waitForWorker()).
+  bool startImageWriting(ImageJob& job, ProgressSink* progress = nullptr);
   // Before the window goes: stops the worker and any recovery, waits for them handling input,
   // and joins every thread the controller started.
   void shutdown();
@@ -144,7 +144,7 @@ class ScanController {
   // (endWorker) and then returns.
   bool startWorkerThread(std::function<void()> work);
   void runWorker(bool deep);
-  void runImageWorker(ImageJob& job);
+  void runImageWorker(ImageJob& job, ProgressSink* progress);
   // Frees the worker slot as a worker's work ends, keeping its report lines.
   void releaseWorkerSlot(std::vector<std::string> reportLines);
   // The last step of every worker thread.

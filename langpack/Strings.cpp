@@ -438,6 +438,9 @@ const StringEntry kStrings[] = {
     // failed write (error)
     {61760, "Can't read (error: 0x%x (%d/%d))."},
     {61761, "Image writing error: 0x%x"},
+    // Disk image writer: a target on the drive being imaged (the image path)
+    {61762, "%s is on the drive being imaged, or is one of its image files. Save the image on "
+            "another drive."},
     // Damaged recycle-bin index files (the file's path; the record size found, or its length)
     {61780, "%s: the recycle bin's index gives records of %u bytes instead of 800; its entries "
             "are not listed under their former names."},

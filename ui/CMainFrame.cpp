@@ -26,6 +26,7 @@
 #include "ui/MainCommands.h"
 #include "ui/DeviceListWatcher.h"
 #include "ui/DiskImageChooser.h"
+#include "ui/DiskImageCreation.h"
 #include "ui/DriveDialog.h"
 #include "ui/HintPanel.h"
 #include "ui/OptionsDialog.h"
@@ -165,6 +166,10 @@ void CMainFrame::handleMessage(const MainWindowMessage& message) {
 
 void CMainFrame::createPanes() {
   header_ = new VolumeHeaderBar(this);
+  connect(header_, &VolumeHeaderBar::createImageRequested, this, [this] {
+    if (controller_->canWriteImage()) writeDiskImage(imageCommandContext(), volume_);
+    updateCommands();
+  });
   auto* left = new QWidget(this);
   tree_ = new CFilesTreeView(left);
   hints_ = new HintPanel(left);
@@ -271,6 +276,7 @@ void CMainFrame::runCommand(std::uint32_t command) {
     case CmdOpenDiskImage: openDiskImage(); break;
     case CmdSaveSession: saveSessionCommand(sessionCommandContext()); break;
     case CmdLoadSession: loadSession(); break;
+    case CmdCreateDiskImage: createDiskImage(imageCommandContext(), volume_.get()); break;
     case CmdRecover: recover(tree_->hasFocus()); break;
     case CmdFocusTree: tree_->setFocus(); break;
     case CmdFocusList: list_->setFocus(); break;
@@ -314,6 +320,8 @@ void CMainFrame::updateCommands() {
   actions_[CmdSaveSession]->setEnabled(controller_->canSaveSession() && analysed &&
                                        analysed->Kind() != SourceKind::Disk);
   actions_[CmdLoadSession]->setEnabled(controller_->canLoadSession());
+  actions_[CmdCreateDiskImage]->setEnabled(controller_->canWriteImage());
+  header_->setImageCommandEnabled(controller_->canWriteImage());
   actions_[CmdGoToLostFiles]->setEnabled(static_cast<bool>(folders_.find(kFoundByTypeFolderId)));
   const bool selection = tree_->hasFocus() ? !tree_->selectedFolders().empty()
                                            : !list_->selectedEntries().empty();
@@ -405,6 +413,10 @@ void CMainFrame::openDiskImage() {
   if (!controller_->canOpenDrive()) return;
   if (Ref<ImageInfo> image = chooseDiskImage(this, devices_, &app_.settings))
     openVolume(imageVolume(image));
+}
+
+ImageCommandContext CMainFrame::imageCommandContext() {
+  return {this, *controller_, devices_, app_.settings, deviceWatcher_};
 }
 
 SessionCommandContext CMainFrame::sessionCommandContext() {

@@ -19,6 +19,7 @@
 #include "ui/BarProgress.h"
 #include "ui/DialogPrompter.h"
 #include "ui/EventLoopWaiter.h"
+#include "ui/DiskImageCreation.h"
 #include "ui/MainCommands.h"
 #include "ui/SessionCommands.h"
 
@@ -91,6 +92,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   Ref<SourceInfo> imageVolume(Ref<ImageInfo> image);
   void selectDrive();
   void openDiskImage();
+  // What the create-image commands work with.
+  ImageCommandContext imageCommandContext();
   // What the session commands work with; the load command, which shows the loaded volume.
   SessionCommandContext sessionCommandContext();
   void loadSession();

@@ -83,11 +83,12 @@ VolumeHeaderBar::VolumeHeaderBar(QWidget* parent) : QWidget(parent) {
   connect(menuButton_, &QToolButton::clicked, this, &VolumeHeaderBar::showMenu);
 
   menu_ = new QMenu(this);
-  QAction* image = menu_->addAction(QString::fromStdString(resourceText(TextId::CreateDiskImage)));
-  image->setObjectName("32825");
+  imageAction_ = menu_->addAction(QString::fromStdString(resourceText(TextId::CreateDiskImage)));
+  imageAction_->setObjectName("32825");
+  connect(imageAction_, &QAction::triggered, this, &VolumeHeaderBar::createImageRequested);
   QAction* sectors = menu_->addAction(QString::fromStdString(resourceText(TextId::SectorViewer)));
   sectors->setObjectName("32826");
-  for (QAction* action : menu_->actions()) action->setEnabled(false);
+  sectors->setEnabled(false);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
@@ -112,6 +113,8 @@ void VolumeHeaderBar::setVolume(SourceInfo* volume) {
   propertiesButton_->setEnabled(volume != nullptr);
   menuButton_->setEnabled(volume != nullptr);
 }
+
+void VolumeHeaderBar::setImageCommandEnabled(bool enabled) { imageAction_->setEnabled(enabled); }
 
 const VolumeProperties& VolumeHeaderBar::properties() {
   if (!properties_)

@@ -2,9 +2,9 @@
 // The dark bar above the panes that names the selected volume: its icon (1123), its name in bold
 // white (1120; "No drive selected", TextId::NoDriveSelected, without a volume), a properties button (1121) whose
 // pop-up lists name, total size, sector and cluster size and file system, and a menu button
-// (1122) with the volume's commands: create a disk image (32825) and open the sector viewer
-// (32826), both disabled until those features exist. The properties are read once per volume
-// by opening an analyser on it quietly.
+// (1122) with the volume's commands: create a disk image (32825, createImageRequested; the main
+// window enables it) and open the sector viewer (32826, disabled until that feature exists). The
+// properties are read once per volume by opening an analyser on it quietly.
 #include <QWidget>
 
 #include <optional>
@@ -36,6 +36,11 @@ class VolumeHeaderBar : public QWidget {
   // Opens the volume's menu below the title, 85 pixels left of it (kept on the bar).
   void showMenu();
   QMenu* menu() const { return menu_; }
+  void setImageCommandEnabled(bool enabled);
+
+ signals:
+  // The menu's create-image command for the shown volume.
+  void createImageRequested();
 
  private:
   const VolumeProperties& properties();
@@ -47,6 +52,7 @@ class VolumeHeaderBar : public QWidget {
   QToolButton* propertiesButton_;
   QToolButton* menuButton_;
   QMenu* menu_;
+  QAction* imageAction_;
 };
 
 }  // namespace bravik::ui

@@ -61,9 +61,18 @@ TEST(VolumeHeaderBar, PropertiesOfTheSelectedVolume) {
   EXPECT_EQ(labelText(*popup, "fileSystem"), "Unknown");
   popup->close();
 
-  // The volume's commands are listed but not offered yet.
+  // The volume's commands: imaging it (offered unless the window says otherwise, and asked for
+  // through the bar's signal), the sector viewer (not offered yet).
   ASSERT_EQ(bar.menu()->actions().size(), 2);
-  for (const QAction* action : bar.menu()->actions()) EXPECT_FALSE(action->isEnabled());
+  QAction* image = bar.menu()->actions()[0];
+  EXPECT_TRUE(image->isEnabled());
+  EXPECT_FALSE(bar.menu()->actions()[1]->isEnabled());
+  int requests = 0;
+  QObject::connect(&bar, &VolumeHeaderBar::createImageRequested, [&requests] { ++requests; });
+  image->trigger();
+  EXPECT_EQ(requests, 1);
+  bar.setImageCommandEnabled(false);
+  EXPECT_FALSE(image->isEnabled());
   bar.setVolume(nullptr);
   EXPECT_EQ(bar.volume(), nullptr);
 }
