@@ -23,14 +23,15 @@ namespace fs = std::filesystem;
 
 // The entries of an `analyse --json` run, each as its JSON text with every field (a session
 // keeps the model's ids too). Folders made by the analysis itself (the root of a FAT volume, the
-// pseudo-folders) carry the time of the analysis: `folderTimes` false leaves folders' times out,
-// for comparing separate analyses.
-std::vector<std::string> entriesOf(const ProcessResult& run, bool folderTimes = true) {
+// pseudo-folders) and files found by content carry the time of the analysis: `analysisTimes`
+// false leaves their times out, for comparing separate analyses.
+std::vector<std::string> entriesOf(const ProcessResult& run, bool analysisTimes = true) {
   const nlohmann::json listing = nlohmann::json::parse(run.out, nullptr, false);
   std::vector<std::string> entries;
   if (!listing.is_object()) return entries;
   for (nlohmann::json e : listing["entries"]) {
-    if (!folderTimes && e["type"] == "folder") {
+    const bool foundByType = e["path"].get<std::string>().rfind("Files Found by Type/", 0) == 0;
+    if (!analysisTimes && (e["type"] == "folder" || foundByType)) {
       e.erase("created");
       e.erase("modified");
     }
