@@ -145,7 +145,6 @@ inline constexpr std::uint32_t RecycleNameBeyondFile = 61782;   // the path
 inline constexpr std::uint32_t FatBootUnreadable = 61328;       // error code
 inline constexpr std::uint32_t NtfsBootUnreadable = 61336;      // error code
 inline constexpr std::uint32_t RawBootUnreadable = 61350;       // error code
-inline constexpr std::uint32_t HfsHeaderUnreadable = 61350;     // error code
 inline constexpr std::uint32_t HfsCatalogUnreadable = 61360;    // error code
 inline constexpr std::uint32_t HfsBadBlockSize = 61361;         // the value found
 inline constexpr std::uint32_t BadSectorSize = 61329;           // the value found

@@ -33,7 +33,8 @@ bool HfsAnalyzer::open(const Ref<SectorSource>& source, bool quiet, OperationRep
   if (const std::uint8_t* copy = source->BootCopy()) {
     std::memcpy(sector, copy, sizeof sector);
   } else if (ReadSectors(bootSectorIndex(), sector, sizeof sector, error, 1, false, true) != 1) {
-    if (report) report->addResourceLine(ReportLineKind::Error, TextId::HfsHeaderUnreadable, {error});
+    // "The start of the volume cannot be read", the text the raw-area analyser shows as well.
+    if (report) report->addResourceLine(ReportLineKind::Error, TextId::RawBootUnreadable, {error});
     return false;
   }
   std::memcpy(bootSector_, sector, sizeof sector);
