@@ -32,6 +32,23 @@ struct AnalyseOptions {
   std::string saveSession;
 };
 
+// A string as JSON, escaped by the JSON library (invalid UTF-8 replaced).
+std::string jsonString(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// One entry as a compact JSON object with its keys in sorted order. Only the two names go
+// through the library: building a whole JSON value for every entry took longer than analysing
+// the volume.
+void printJsonEntry(const FoundEntry& e, std::int32_t chance, bool first) {
+  std::printf("%s\n    {\"chance\":%" PRId32 ",\"created\":\"%s\",\"deleted\":%s,\"file_id\":%" PRIu32
+              ",\"folder_id\":%" PRIu32 ",\"modified\":\"%s\",\"name\":%s,\"path\":%s,\"size\":%" PRIu64
+              ",\"type\":\"%s\"}",
+              first ? "" : ",", chance, isoTime(e.created).c_str(), e.deleted ? "true" : "false", e.fileId,
+              e.folderId, isoTime(e.modified).c_str(), jsonString(e.name).c_str(), jsonString(e.path).c_str(),
+              e.size, e.folder ? "folder" : "file");
+}
+
 int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
   const bool json = options.json;
   const AnalysisRequest request{options.source, common.scanFlags,
@@ -55,18 +72,7 @@ int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
                                     ? run.controller->computeProbability(e.folderId, e.fileId)
                                     : ChanceNone;
     if (json) {
-      const nlohmann::json entry{{"path", e.path},
-                                 {"name", e.name},
-                                 {"type", e.folder ? "folder" : "file"},
-                                 {"size", e.size},
-                                 {"deleted", e.deleted},
-                                 {"chance", chance},
-                                 {"created", isoTime(e.created)},
-                                 {"modified", isoTime(e.modified)},
-                                 {"folder_id", e.folderId},
-                                 {"file_id", e.fileId}};
-      std::printf("%s\n    %s", first ? "" : ",",
-                  entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+      printJsonEntry(e, chance, first);
       first = false;
     } else if (e.folder) {
       std::printf("%s/%s\n", e.path.c_str(), e.deleted ? "  (deleted)" : "");
