@@ -448,6 +448,31 @@ const StringEntry kStrings[] = {
             "entry is not listed under its former name."},
     {61782, "%s: the recycle bin's index file gives a name longer than the file; the entry is "
             "not listed under its former name."},
+    // Partition search dialog and the drive dialog's search group
+    {61790, "Search for Lost Partitions"},
+    {61791, "Disk:"},
+    {61792, "Size:"},
+    {61793, "Start:"},
+    {61794, "Length:"},
+    {61795, "Range begins at:"},
+    {61796, "File systems:"},
+    {61797, "&New search (read again what earlier searches of this disk read)"},
+    {61798, "Write Disk &Log..."},
+    {61799, "&Search"},
+    {61800, "Search &Whole Disk"},
+    {61801, "GB"},
+    {61802, "MB"},
+    {61803, "%.1f GB"},
+    {61804, "%.1f MB"},
+    {61805, "NTFS"},
+    {61806, "FAT32"},
+    {61807, "FAT16"},
+    {61808, "FAT12"},
+    {61809, "HFS, HFS+, HFSX"},
+    {61810, "Search for lost partitions..."},
+    {61811, "Partitions appear in the list above as they are found."},
+    {61812, "S&top Search"},
+    {61813, "%s.log"},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

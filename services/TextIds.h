@@ -94,6 +94,47 @@ inline constexpr std::uint32_t NoLabel = 61348;
 inline constexpr std::uint32_t NoDriveSelected = 61352;
 inline constexpr std::uint32_t VolumeName = 61359;              // label, letter, file system, size
 inline constexpr std::uint32_t MountedReadWrite = 61374;        // letter, device, mount point
+// Partitions files and the lost-partition search.
+inline constexpr std::uint32_t SavePartitionsTitle = 61277;
+inline constexpr std::uint32_t PartitionsNotSaved = 61278;      // error code
+inline constexpr std::uint32_t NotAPartitionsFile = 61279;
+inline constexpr std::uint32_t OpenPartitionsTitle = 61280;
+inline constexpr std::uint32_t PartitionsAdded = 61281;         // number of partitions added
+inline constexpr std::uint32_t PartitionsFiles = 61298;         // file-dialog filter's description
+inline constexpr std::uint32_t AllFiles = 61300;                // file-dialog filter's description
+inline constexpr std::uint32_t SearchingPartitions = 61228;     // status text while a search runs
+inline constexpr std::uint32_t SearchFinished = 61273;          // the drive dialog's time text
+inline constexpr std::uint32_t SearchComplete = 61274;
+inline constexpr std::uint32_t NoDiskToSearch = 61285;
+inline constexpr std::uint32_t SearchNotStarted = 61319;
+inline constexpr std::uint32_t PartitionsFoundCount = 61353;    // the count
+inline constexpr std::uint32_t OnePartitionFound = 61354;
+inline constexpr std::uint32_t StopAnalysisToSearch = 61355;
+// The partition-search dialog and the drive dialog's search group.
+inline constexpr std::uint32_t PartitionSearchTitle = 61790;
+inline constexpr std::uint32_t SearchDiskLabel = 61791;
+inline constexpr std::uint32_t SearchSizeLabel = 61792;
+inline constexpr std::uint32_t SearchStartLabel = 61793;
+inline constexpr std::uint32_t SearchLengthLabel = 61794;
+inline constexpr std::uint32_t SearchLowerEndLabel = 61795;
+inline constexpr std::uint32_t SearchKindsLabel = 61796;
+inline constexpr std::uint32_t NewSearch = 61797;
+inline constexpr std::uint32_t WriteDiskLog = 61798;
+inline constexpr std::uint32_t SearchRangeButton = 61799;
+inline constexpr std::uint32_t SearchWholeDiskButton = 61800;
+inline constexpr std::uint32_t UnitGb = 61801;
+inline constexpr std::uint32_t UnitMb = 61802;
+inline constexpr std::uint32_t SizeInGb = 61803;                // the size
+inline constexpr std::uint32_t SizeInMb = 61804;                // the size
+inline constexpr std::uint32_t SearchKindNtfs = 61805;
+inline constexpr std::uint32_t SearchKindFat32 = 61806;
+inline constexpr std::uint32_t SearchKindFat16 = 61807;
+inline constexpr std::uint32_t SearchKindFat12 = 61808;
+inline constexpr std::uint32_t SearchKindHfs = 61809;
+inline constexpr std::uint32_t SearchLostPartitionsLink = 61810;
+inline constexpr std::uint32_t SearchGroupHint = 61811;
+inline constexpr std::uint32_t StopSearch = 61812;
+inline constexpr std::uint32_t DiskLogName = 61813;             // the disk's name
 
 // Disk images: writing them.
 inline constexpr std::uint32_t ImageSpaceShort = 61221;         // image size, free space (size texts)

@@ -30,6 +30,7 @@
 #include "ui/DriveDialog.h"
 #include "ui/HintPanel.h"
 #include "ui/OptionsDialog.h"
+#include "ui/PartitionsFileCommands.h"
 #include "ui/RecoverDialog.h"
 #include "ui/RootRestart.h"
 #include "ui/SupportMail.h"
@@ -272,10 +273,16 @@ void CMainFrame::runCommand(std::uint32_t command) {
     case CmdStop: controller_->stop(); break;
     case CmdDeepAnalysis: controller_->startDeepAnalysis(); break;
     case CmdGoToLostFiles: goToLostFiles(); break;
-    case CmdSelectDrive: selectDrive(); break;
+    case CmdSelectDrive: selectDrive(false); break;
+    case CmdSearchPartitions: selectDrive(true); break;
     case CmdOpenDiskImage: openDiskImage(); break;
     case CmdSaveSession: saveSessionCommand(sessionCommandContext()); break;
     case CmdLoadSession: loadSession(); break;
+    case CmdSavePartitions: savePartitionsCommand(this, devices_, app_.settings); break;
+    case CmdLoadPartitions:
+      // The drive dialog then offers the partitions the file added.
+      if (loadPartitionsCommand(this, devices_, app_.settings) > 0) runCommand(CmdSelectDrive);
+      break;
     case CmdCreateDiskImage: createDiskImage(imageCommandContext(), volume_.get()); break;
     case CmdRecover: recover(tree_->hasFocus()); break;
     case CmdFocusTree: tree_->setFocus(); break;
@@ -314,12 +321,16 @@ void CMainFrame::updateCommands() {
   actions_[CmdStop]->setEnabled(controller_->canStop());
   actions_[CmdDeepAnalysis]->setEnabled(controller_->canDeepAnalyse());
   actions_[CmdSelectDrive]->setEnabled(controller_->canSelectDrive());
+  actions_[CmdSearchPartitions]->setEnabled(controller_->canSelectDrive());
   actions_[CmdOpenDiskImage]->setEnabled(controller_->canOpenDrive());
   // A session keeps a volume, an image or a partition; never a whole disk.
   const SourceInfo* analysed = controller_->volume();
   actions_[CmdSaveSession]->setEnabled(controller_->canSaveSession() && analysed &&
                                        analysed->Kind() != SourceKind::Disk);
   actions_[CmdLoadSession]->setEnabled(controller_->canLoadSession());
+  const bool idle = !controller_->workerRunning() && !recovering;
+  actions_[CmdSavePartitions]->setEnabled(idle && devices_.HasFoundPartitions());
+  actions_[CmdLoadPartitions]->setEnabled(idle);
   actions_[CmdCreateDiskImage]->setEnabled(controller_->canWriteImage());
   header_->setImageCommandEnabled(controller_->canWriteImage());
   actions_[CmdGoToLostFiles]->setEnabled(static_cast<bool>(folders_.find(kFoundByTypeFolderId)));
@@ -395,13 +406,27 @@ void CMainFrame::onBusy(bool begin) {
   updateCommands();
 }
 
-void CMainFrame::selectDrive() {
+void CMainFrame::selectDrive(bool search) {
   if (!controller_->canSelectDrive()) return;
   if (controller_->askSaveSession() == PromptAnswer::Cancel) return;
   DriveDialog dialog(devices_, this);
   dialog.setSettings(&app_.settings);
   dialog.follow(*deviceWatcher_);
   dialog.preselect(volume_.get());
+  DriveSearchContext context;
+  context.settings = &app_.settings;
+  context.state = &searchState_;
+  context.infoMode = app_.flags.info;
+  context.analysisRunning = [this] { return controller_->workerRunning(); };
+  context.stopAnalysis = [this] { controller_->stopWorker(); };
+  context.forgetAnalysis = [this] {
+    controller_->releaseAnalysers();
+    hints_->setHints(false, false);
+    tree_->clearAll();
+    list_->clearList();
+  };
+  dialog.enableSearch(std::move(context));
+  dialog.setStartSearchOnShow(search);
   if (dialog.exec() != QDialog::Accepted) return;
   Ref<SourceInfo> chosen = dialog.chosen();
   if (chosen && chosen->Kind() == SourceKind::Image)

@@ -16,6 +16,7 @@
 #include "fs/TreeLock.h"
 #include "io/ImageInfo.h"
 #include "partitions/DeviceList.h"
+#include "partitions/SearchState.h"
 #include "ui/BarProgress.h"
 #include "ui/DialogPrompter.h"
 #include "ui/EventLoopWaiter.h"
@@ -90,7 +91,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   // one (or the first listed of several) analysable partition in its tables, the image then
   // attached as a disk; else itself.
   Ref<SourceInfo> imageVolume(Ref<ImageInfo> image);
-  void selectDrive();
+  // The drive dialog; with `search` it starts a search for lost partitions as it shows.
+  void selectDrive(bool search);
   void openDiskImage();
   // What the create-image commands work with.
   ImageCommandContext imageCommandContext();
@@ -109,6 +111,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   TreeLock treeLock_{false};
   std::atomic<TreeItem> currentItem_{0};
   DeviceList devices_;
+  // What the lost-partition searches of this window have read.
+  SearchState searchState_;
   Ref<SourceInfo> volume_;
 
   CFilesTreeView* tree_ = nullptr;

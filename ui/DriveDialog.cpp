@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "base/HeadlessTreeWindow.h"
+#include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "partitions/DeviceList.h"
@@ -52,6 +54,10 @@ struct DriveDialog::State {
   QTreeWidget* tree = nullptr;
   QPushButton* ok = nullptr;
   QPushButton* openImage = nullptr;
+  QPushButton* search = nullptr;
+  DriveSearchPanel* searchPanel = nullptr;
+  QVBoxLayout* layout = nullptr;
+  bool searchOnShow = false;
 };
 
 DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& okText,
@@ -59,6 +65,7 @@ DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& ok
     : QDialog(parent), state_(std::make_unique<State>(devices)) {
   setWindowTitle(title.isEmpty() ? QString::fromStdString(resourceText(TextId::SelectDrive)) : title);
   auto* layout = new QVBoxLayout(this);
+  state_->layout = layout;
 
   state_->tree = new QTreeWidget(this);
   state_->tree->setObjectName("1124");
@@ -75,6 +82,10 @@ DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& ok
   state_->openImage = linkButton(QString::fromStdString(resourceText(TextId::OpenDiskImageLink)), this);
   state_->openImage->setObjectName("1137");
   layout->addWidget(state_->openImage, 0, Qt::AlignLeft);
+  state_->search = linkButton(QString::fromStdString(resourceText(TextId::SearchLostPartitionsLink)), this);
+  state_->search->setObjectName("1127");
+  state_->search->hide();
+  layout->addWidget(state_->search, 0, Qt::AlignLeft);
 
   auto* row = new QHBoxLayout;
   auto* refresh = new QPushButton(QString::fromStdString(resourceText(TextId::Refresh)), this);
@@ -102,6 +113,7 @@ DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& ok
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(state_->openImage, &QPushButton::clicked, this, [this] { onOpenImage(); });
   connect(refresh, &QPushButton::clicked, this, [this] { onRefresh(); });
+  connect(state_->search, &QPushButton::clicked, this, [this] { onSearch(); });
 
   fill(nullptr);
 }
@@ -117,6 +129,39 @@ void DriveDialog::follow(DeviceListWatcher& watcher) {
 }
 
 Ref<SourceInfo> DriveDialog::chosen() const { return state_->chosen; }
+
+void DriveDialog::enableSearch(DriveSearchContext context) {
+  if (state_->searchPanel) return;
+  state_->searchPanel = new DriveSearchPanel(state_->devices, std::move(context), this);
+  // The group sits between the tree and the links.
+  state_->layout->insertWidget(1, state_->searchPanel);
+  state_->search->show();
+  connect(state_->searchPanel, &DriveSearchPanel::partitionAdded, this, [this] { fill(nullptr); });
+}
+
+void DriveDialog::setStartSearchOnShow(bool start) { state_->searchOnShow = start; }
+
+void DriveDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!state_->searchOnShow) return;
+  state_->searchOnShow = false;
+  // Once shown, so that the search dialog opens over this one; with no search the command ends
+  // as if cancelled.
+  QTimer::singleShot(0, this, [this] {
+    if (!state_->searchPanel || !state_->searchPanel->startSearch()) {
+      hide();
+      reject();
+      return;
+    }
+    fill(nullptr);
+  });
+}
+
+void DriveDialog::done(int result) {
+  // A search still running ends with the dialog.
+  if (state_->searchPanel) state_->searchPanel->leaveSearch();
+  QDialog::done(result);
+}
 
 void DriveDialog::fill(const SourceInfo* select) {
   // Without an entry to select, the fill keeps the one selected before.
@@ -180,6 +225,18 @@ void DriveDialog::onOpenImage() {
   fill(image.get());
   state_->chosen = image;
   accept();
+}
+
+void DriveDialog::onSearch() {
+  if (!state_->searchPanel) return;
+  const DriveSearchContext& context = state_->searchPanel->context();
+  if (context.analysisRunning()) {
+    if (prompter().messageBox(resourceText(TextId::StopAnalysisToSearch), resourceText(TextId::ProgramName),
+                              MessageIcon::Question, MessageButtons::YesNo) != PromptAnswer::Yes)
+      return;
+    context.stopAnalysis();
+  }
+  if (state_->searchPanel->startSearch()) fill(nullptr);
 }
 
 void DriveDialog::onRefresh() {

@@ -7,11 +7,14 @@
 // nothing); a double-click on such an entry chooses it at once. "Open disk image..." lets the
 // user pick an image file instead, which is chosen at once. The tree follows device arrivals
 // and removals when a watcher is given, and the Refresh button enumerates the devices again.
+// With a search context the dialog also searches for lost partitions: its search group shows the
+// search's progress while the partitions found join the tree as they are admitted.
 #include <QDialog>
 
 #include <memory>
 
 #include "io/SourceInfo.h"
+#include "ui/DriveSearchPanel.h"
 
 namespace bravik {
 class DeviceList;
@@ -39,8 +42,18 @@ class DriveDialog : public QDialog {
   // Refills the tree whenever `watcher` (which outlives the dialog) has refreshed the list.
   void follow(DeviceListWatcher& watcher);
 
+  // Offers the lost-partition search.
+  void enableSearch(DriveSearchContext context);
+  // Starts a search as soon as the dialog shows; when none starts the dialog closes unchosen.
+  void setStartSearchOnShow(bool start);
+
   // The chosen entry after OK (null when none).
   Ref<SourceInfo> chosen() const;
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct State;
@@ -50,6 +63,7 @@ class DriveDialog : public QDialog {
   void onDoubleClicked();
   void onOpenImage();
   void onRefresh();
+  void onSearch();
   SourceInfo* selectedDescriptor() const;
 
   std::unique_ptr<State> state_;

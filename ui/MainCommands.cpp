@@ -58,9 +58,8 @@ const MenuLayout kMenus[] = {
 };
 
 // Commands whose work this program does not have yet: shown, never enabled.
-const std::uint32_t kAbsentCommands[] = {CmdAdvancedFilter,  CmdSearchByName,   CmdFindNext,
-                                         CmdCreateDiskImage, CmdSaveSession,    CmdLoadSession,
-                                         CmdSavePartitions,  CmdLoadPartitions, CmdSearchPartitions,
+const std::uint32_t kAbsentCommands[] = {CmdAdvancedFilter,  CmdSearchByName, CmdFindNext,
+                                         CmdCreateDiskImage, CmdSaveSession,  CmdLoadSession,
                                          CmdShowPreview,     CmdPreviewInside};
 
 QString text(std::uint32_t id) { return QString::fromStdString(resourceText(id)); }
