@@ -21,12 +21,13 @@ namespace {
 // restart as root). The menu commands' texts sit under the commands' own numbers (32771 to
 // 57667); 61700 to 61703 are the menu titles, 61710 to 61751 the windowed program's dialog
 // and label texts, 61760 to 61762 the image writer's read and write failures and its refusal
-// to write onto the drive it images, 61780 to 61782 the recycle-bin scan's damaged index files.
+// to write onto the drive it images, 61780 to 61782 the recycle-bin scan's damaged index files,
+// 61790 to 61813 the partition-search dialog and the drive dialog's search group.
 const std::vector<std::pair<unsigned, unsigned>> kUsedRanges = {
     {32771, 32772}, {32778, 32778}, {32784, 32784}, {32786, 32788}, {32793, 32794},
     {32796, 32796}, {32799, 32799}, {32802, 32802}, {32810, 32810}, {32815, 32815},
     {32817, 32819}, {32821, 32822}, {32824, 32824}, {32827, 32830}, {57664, 57665},
-    {57667, 57667}, {61700, 61703}, {61710, 61751}, {61760, 61762}, {61780, 61782},
+    {57667, 57667}, {61700, 61703}, {61710, 61751}, {61760, 61762}, {61780, 61782}, {61790, 61813},
     {61204, 61210}, {61213, 61229}, {61231, 61254}, {61256, 61271}, {61273, 61274},
     {61276, 61290}, {61292, 61296}, {61298, 61298}, {61300, 61355},
     {61357, 61375}, {61379, 61439}, {61640, 61653},
@@ -118,6 +119,7 @@ TEST_F(Langpack, FormatsTakeExactlyTheirCallersArguments) {
       {61361, "u"},       {61365, "s"},       {61366, "s"},       {61374, "c s s"},
       {61760, "x d d"},   {61761, "x"},     {61762, "s"},
       {61780, "s u"},     {61781, "s u"},   {61782, "s"},
+      {61803, "f"},       {61804, "f"},     {61813, "s"},
   };
   for (unsigned id : usedNumbers()) {
     const auto hit = formats.find(id);
