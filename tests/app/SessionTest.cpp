@@ -369,8 +369,10 @@ TEST_P(SessionFixture, SaveAndLoadRestoreTheAnalysis) {
   ASSERT_NE(loaded.controller->analyser(), nullptr);
   EXPECT_EQ(loaded.controller->analyser()->kind(), analysed.controller->analyser()->kind());
   EXPECT_EQ(loaded.modelBytes(), analysed.modelBytes());
-  ASSERT_FALSE(loaded.window.messages().empty());
-  const auto* done = std::get_if<MsgAnalysisDone>(&loaded.window.messages().back().message);
+  // The messages are handed out as a copy: keep it while looking into it.
+  const auto messages = loaded.window.messages();
+  ASSERT_FALSE(messages.empty());
+  const auto* done = std::get_if<MsgAnalysisDone>(&messages.back().message);
   ASSERT_NE(done, nullptr);
   EXPECT_TRUE(done->deep);
   // Saving the loaded session writes the same file, but for the image's name, which the device

@@ -16,9 +16,10 @@
 namespace bravik::recycle {
 namespace {
 
-void putUtf16(std::uint8_t* at, const std::string& text) {
+// Writes at most `room` UTF-16 units of `text`.
+void putUtf16(std::uint8_t* at, const std::string& text, std::size_t room) {
   const std::u16string units = utf8ToUtf16(text);
-  for (std::size_t i = 0; i < units.size(); ++i) putLe16(at + 2 * i, units[i]);
+  for (std::size_t i = 0; i < std::min(units.size(), room); ++i) putLe16(at + 2 * i, units[i]);
 }
 
 // An 800-byte record; `ansi` and `unicode` may be empty.
@@ -30,7 +31,8 @@ std::vector<std::uint8_t> record(std::uint32_t number, std::uint32_t drive, cons
   putLe32(r.data() + 264, drive);
   putLe64(r.data() + 268, 133485264000000000ull);
   putLe32(r.data() + 276, 1234);
-  putUtf16(r.data() + 280, unicode);
+  // The UTF-16 path fills at most the bytes up to the kind word.
+  putUtf16(r.data() + 280, unicode, (796 - 280) / 2);
   putLe32(r.data() + 796, kind);
   return r;
 }
@@ -118,7 +120,7 @@ std::vector<std::uint8_t> indexV1(const std::string& path) {
   std::vector<std::uint8_t> bytes(544, 0);
   putLe64(bytes.data(), 1);
   putLe64(bytes.data() + 8, 5000);
-  putUtf16(bytes.data() + 24, path);
+  putUtf16(bytes.data() + 24, path, (bytes.size() - 24) / 2);
   return bytes;
 }
 
@@ -127,7 +129,7 @@ std::vector<std::uint8_t> indexV2(const std::string& path, std::uint32_t units) 
   putLe64(bytes.data(), 2);
   putLe64(bytes.data() + 8, 5000);
   putLe32(bytes.data() + 24, units);
-  putUtf16(bytes.data() + 28, path);
+  putUtf16(bytes.data() + 28, path, (bytes.size() - 28) / 2);
   return bytes;
 }
 
