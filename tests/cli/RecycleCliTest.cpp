@@ -12,6 +12,7 @@
 
 #include "tests/cli/CliProcess.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/RecycleManifest.h"
 
 namespace bravik::test {
 namespace {
@@ -19,25 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBin = "Recycle Bin/";
-
-struct ManifestLine {
-  std::string state;  // listed, search, absent
-  std::string md5;
-  std::string path;   // below the recycle-bin folder
-};
-
-std::vector<ManifestLine> readManifest(const std::string& fixture) {
-  std::vector<ManifestLine> out;
-  std::ifstream in(dataDir() / (fixture + ".manifest"));
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t a = line.find("  ");
-    const std::size_t b = line.find("  ", a + 2);
-    if (a != std::string::npos && b != std::string::npos)
-      out.push_back({line.substr(0, a), line.substr(a + 2, b - a - 2), line.substr(b + 2)});
-  }
-  return out;
-}
 
 std::string md5Of(const std::string& bytes, const TempDir& dir) {
   const fs::path file = dir / "md5-input";
@@ -51,12 +33,12 @@ class RecycleCli : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     image_ = unpackFixture(GetParam(), dir_);
     ASSERT_FALSE(image_.empty());
-    manifest_ = readManifest(GetParam());
+    manifest_ = readRecycleManifest(GetParam());
     ASSERT_FALSE(manifest_.empty());
   }
   TempDir dir_;
   fs::path image_;
-  std::vector<ManifestLine> manifest_;
+  std::vector<RecycleManifestLine> manifest_;
 };
 
 TEST_P(RecycleCli, AnalyseListsTheEntriesUnderTheirFormerNames) {
@@ -69,12 +51,12 @@ TEST_P(RecycleCli, AnalyseListsTheEntriesUnderTheirFormerNames) {
   for (const auto& e : listing["entries"])
     if (e["type"] == "file" && e["path"].get<std::string>().rfind(kBin, 0) == 0)
       files.insert(e["path"].get<std::string>().substr(kBin.size()));
-  for (const ManifestLine& m : manifest_)
+  for (const RecycleManifestLine& m : manifest_)
     EXPECT_EQ(files.count(m.path), m.state == "absent" ? 0u : 1u) << m.path;
 }
 
 TEST_P(RecycleCli, CatPrintsAnEntryByItsFormerPath) {
-  for (const ManifestLine& m : manifest_) {
+  for (const RecycleManifestLine& m : manifest_) {
     if (m.state != "listed") continue;
     const ProcessResult run = runCli({"cat", image_.string(), kBin + m.path});
     ASSERT_EQ(run.exitCode, 0) << m.path << ": " << run.err;
@@ -99,7 +81,7 @@ TEST_P(RecycleCli, RecoverWritesTheBinUnderTheFormerNames) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     written[fs::relative(entry.path(), bin).string()] = md5Of(bytes, dir_);
   }
-  for (const ManifestLine& m : manifest_) {
+  for (const RecycleManifestLine& m : manifest_) {
     const auto it = written.find(m.path);
     if (m.state == "absent") {
       EXPECT_EQ(it, written.end()) << m.path;
@@ -111,7 +93,7 @@ TEST_P(RecycleCli, RecoverWritesTheBinUnderTheFormerNames) {
 }
 
 TEST_P(RecycleCli, RecoverWritesOneEntryNamedByItsFormerPath) {
-  for (const ManifestLine& m : manifest_) {
+  for (const RecycleManifestLine& m : manifest_) {
     if (m.state != "listed" || m.path.find('/') != std::string::npos) continue;
     const fs::path out = dir_ / "one";
     fs::remove_all(out);

@@ -19,6 +19,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/RecycleManifest.h"
 
 namespace bravik::test {
 namespace {
@@ -33,25 +34,6 @@ std::string md5Hex(const std::string& bytes) {
     hex += "0123456789abcdef"[digest[i] & 15];
   }
   return hex;
-}
-
-struct ManifestLine {
-  std::string state;  // listed, search, absent
-  std::string md5;
-  std::string path;   // below the recycle-bin folder
-};
-
-std::vector<ManifestLine> readManifest(const std::string& fixture) {
-  std::vector<ManifestLine> out;
-  std::ifstream in(dataDir() / (fixture + ".manifest"));
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t a = line.find("  ");
-    const std::size_t b = line.find("  ", a + 2);
-    if (a == std::string::npos || b == std::string::npos) continue;
-    out.push_back({line.substr(0, a), line.substr(a + 2, b - a - 2), line.substr(b + 2)});
-  }
-  return out;
 }
 
 struct Listed {
@@ -137,9 +119,9 @@ void expectManifest(const RecycleVolume& volume, const std::string& fixture, boo
   int repeats = 0;
   const std::map<std::string, Listed> listing = volume.binListing(&repeats);
   EXPECT_EQ(repeats, 0) << "an entry listed twice";
-  const std::vector<ManifestLine> manifest = readManifest(fixture);
+  const std::vector<RecycleManifestLine> manifest = readRecycleManifest(fixture);
   ASSERT_FALSE(manifest.empty());
-  for (const ManifestLine& m : manifest) {
+  for (const RecycleManifestLine& m : manifest) {
     SCOPED_TRACE(m.state + " " + m.path);
     const auto it = listing.find(m.path);
     if (m.state == "absent" || (m.state == "search" && !searched)) {
