@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/DeviceAccessRequest.h"
 #include "platform/ErrorMapping.h"
 
 namespace bravik::platform {
@@ -55,13 +56,29 @@ class PosixDevice final : public ReadOnlyDevice {
   std::uint64_t rdev_;
 };
 
-std::unique_ptr<ReadOnlyDevice> openPosix(const std::string& path, ResultCode& error) {
-  error = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = lastError();
-    return nullptr;
+// A block device this process may not open: the installed access request may open it for us.
+int openDenied(const std::string& path, int openErrno, ResultCode& error) {
+  struct stat node {};
+  if ((openErrno != EACCES && openErrno != EPERM) || ::stat(path.c_str(), &node) != 0 ||
+      !S_ISBLK(node.st_mode)) {
+    error = windowsErrorFromErrno(openErrno);
+    return -1;
   }
+  const int fd = requestDeviceAccess(path, error);
+  if (fd < 0) return -1;
+  // The descriptor must be the device the path names, not whatever the service chose to open.
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISBLK(opened.st_mode) || opened.st_rdev != node.st_rdev) {
+    ::close(fd);
+    error = windowsErrorFromErrno(EACCES);
+    return -1;
+  }
+  return fd;
+}
+
+std::unique_ptr<ReadOnlyDevice> openPosix(const std::string& path, ResultCode& error) {
+  const int fd = openReadOnlyDescriptor(path, error);
+  if (fd < 0) return nullptr;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     error = lastError();
@@ -92,6 +109,12 @@ DeviceOpener& opener() {
 }
 
 }  // namespace
+
+int openReadOnlyDescriptor(const std::string& path, ResultCode& error) {
+  error = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  return fd >= 0 ? fd : openDenied(path, errno, error);
+}
 
 std::unique_ptr<ReadOnlyDevice> openReadOnly(const std::string& path, ResultCode& error) {
   if (opener()) return opener()(path, error);

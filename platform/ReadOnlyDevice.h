@@ -28,8 +28,13 @@ class ReadOnlyDevice {
   virtual std::uint64_t blockDeviceNumber() const { return 0; }
 };
 
-// Opens `path` read-only. On failure returns null with `error` set.
+// Opens `path` read-only. A block device this process may not open is asked of the installed
+// access request (platform/DeviceAccessRequest). On failure returns null with `error` set.
 std::unique_ptr<ReadOnlyDevice> openReadOnly(const std::string& path, ResultCode& error);
+
+// The descriptor beneath openReadOnly, for readers that take one (libblkid): opened read-only,
+// or through the access request as above. Returns -1 with `error` set on failure.
+int openReadOnlyDescriptor(const std::string& path, ResultCode& error);
 
 // Replaces how paths are opened, for tests that inject faults; an empty function restores the
 // real opener. Not thread-safe: set it before the code under test runs.

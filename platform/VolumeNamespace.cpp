@@ -1,12 +1,15 @@
 #include "platform/VolumeNamespace.h"
 
 #include <blkid/blkid.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/ReadOnlyDevice.h"
 
 namespace bravik::platform {
 
@@ -27,8 +30,16 @@ bool readFlag(const std::filesystem::path& path) {
 
 // Probes one device; false when it cannot be read or holds no file system.
 bool probeVolume(const std::string& device, VolumeEntry& entry) {
-  blkid_probe probe = blkid_new_probe_from_filename(device.c_str());
-  if (!probe) return false;
+  // Opened as every source is, so that a device this user may not read is asked for.
+  ResultCode error = 0;
+  const int fd = openReadOnlyDescriptor(device, error);
+  if (fd < 0) return false;
+  blkid_probe probe = blkid_new_probe();
+  if (!probe || blkid_probe_set_device(probe, fd, 0, 0) != 0) {
+    if (probe) blkid_free_probe(probe);
+    ::close(fd);
+    return false;
+  }
   blkid_probe_enable_superblocks(probe, 1);
   blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_USAGE);
   bool found = false;
@@ -41,6 +52,7 @@ bool probeVolume(const std::string& device, VolumeEntry& entry) {
     found = true;
   }
   blkid_free_probe(probe);
+  ::close(fd);
   return found;
 }
 
