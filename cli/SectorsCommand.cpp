@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/DiskTables.h"
 #include "cli/HexDump.h"
+#include "cli/SectorsFind.h"
 #include "cli/SourceArgument.h"
 #include "io/DiskSource.h"
 #include "io/SectorSource.h"
@@ -41,9 +42,11 @@ struct SectorsOptions {
   std::string source;
   std::uint64_t start = 0;
   std::uint64_t count = 1;
+  SectorsFindOptions find;
 };
 
 int runSectors(const SectorsOptions& options, std::uint32_t scanFlags) {
+  if (options.find.wanted()) return runSectorsFind(options.source, options.start, options.count, options.find, scanFlags);
   const std::string& sourceText = options.source;
   const std::uint64_t start = options.start, count = options.count;
   SourceName name;
@@ -102,7 +105,11 @@ DefinedCommand defineSectorsCommand(CLI::App& program) {
   sectors->add_option("SOURCE", options->source, "X: (volume), disk:N, disk:N:P or PATH@P (partition), or a path")
       ->required();
   sectors->add_option("START", options->start, "First sector")->required();
-  sectors->add_option("COUNT", options->count, "Number of sectors")->required();
+  sectors->add_option("COUNT", options->count, "Number of sectors (with --find: the most matches printed)")->required();
+  sectors->add_option("--find", options->find.text, "Print the byte offsets where TEXT occurs, from sector START on");
+  sectors->add_option("--find-hex", options->find.hex, "The same for bytes given as hexadecimal pairs (\"4d 5a\")");
+  sectors->add_flag("--match-case", options->find.matchCase, "--find: letters' case must match");
+  sectors->add_flag("--utf16", options->find.utf16, "--find: search TEXT as UTF-16LE");
   return {sectors, [options](const CommonOptions& common) { return runSectors(*options, common.scanFlags); }};
 }
 
