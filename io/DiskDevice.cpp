@@ -14,6 +14,8 @@ bool DiskDevice::Open(std::uint32_t number, bool quiet) {
   platform_ = os.kind;
   osLevel_ = os.level;
   lastError_ = 0;
+  if (platform_ == platform::PlatformKind::Win9xExtended || platform_ == platform::PlatformKind::Win95Base)
+    return openWin9x(quiet);
   platform::DiskEntry entry;
   if (platform_ != platform::PlatformKind::NtFamily) {
     lastError_ = rc::InvalidHandle;
@@ -37,7 +39,28 @@ bool DiskDevice::Open(std::uint32_t number, bool quiet) {
   return false;
 }
 
-void DiskDevice::Close() { device_.reset(); }
+bool DiskDevice::openWin9x(bool quiet) {
+  platform::QxioDisk::Failure failure = platform::QxioDisk::Failure::None;
+  if (!win9x_.open(number_, failure, lastError_)) {
+    if (!quiet && failure == platform::QxioDisk::Failure::DriverNotOpened) showDriverOpenFailure(lastError_);
+    if (!quiet && failure == platform::QxioDisk::Failure::DriverRequest) showDriverError(lastError_);
+    return false;
+  }
+  const platform::QxioGeometry& g = win9x_.geometry();
+  geometry_.cylinders = g.cylinders;
+  geometry_.tracksPerCylinder = g.tracksPerCylinder;
+  geometry_.sectorsPerTrack = g.sectorsPerTrack;
+  geometry_.bytesPerSector = g.bytesPerSector;
+  geometry_.mediaType = 12;
+  // The total the record or the BIOS gave; without one, SectorCount works it out.
+  sectorCount_ = g.totalSectors;
+  return true;
+}
+
+void DiskDevice::Close() {
+  device_.reset();
+  win9x_.close();
+}
 
 std::uint64_t DiskDevice::SectorCount() {
   if (sectorCount_ == 0)
@@ -56,7 +79,7 @@ std::uint32_t DiskDevice::Read(std::uint64_t first, void* buffer, std::size_t bu
     error = rc::InvalidHandle;
     return 0;
   }
-  if (!device_) {
+  if (!IsOpen()) {
     error = rc::NotOpen;
     return 0;
   }
@@ -64,6 +87,7 @@ std::uint32_t DiskDevice::Read(std::uint64_t first, void* buffer, std::size_t bu
     error = rc::PositionNotReached;
     return 0;
   }
+  if (win9x_.isOpen()) return win9x_.read(first, count, buffer, error);
   const std::int64_t got = readRun(*device_, first, buffer, count, geometry_.bytesPerSector, error);
   if (got < 0) return 0;
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / geometry_.bytesPerSector);

@@ -1,6 +1,8 @@
 #include "io/OpenFailure.h"
 
 #include "base/Prompter.h"
+#include "base/TextFormat.h"
+#include "platform/QxioClient.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "services/ShowResultCode.h"
@@ -14,6 +16,20 @@ void showDeviceOpenFailure(ResultCode error) {
     return;
   }
   ShowResultCode(error);
+}
+
+void showDriverOpenFailure(ResultCode error) {
+  prompter().messageBox(formatText("%s Err=%x.", {resourceText(TextId::DriverNotOpened), error}),
+                        resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
+}
+
+void showDriverError(ResultCode error) {
+  if (!platform::isDriverDiskStatus(error)) {
+    ShowResultCode(error);
+    return;
+  }
+  prompter().messageBox(formatText(resourceText(TextId::DriverDiskError), {error}), resourceText(TextId::ProgramName),
+                        MessageIcon::Error, MessageButtons::Ok);
 }
 
 }  // namespace bravik

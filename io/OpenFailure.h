@@ -8,4 +8,10 @@ namespace bravik {
 
 void showDeviceOpenFailure(ResultCode error);
 
+// Windows 9x: the QXIO driver could not be opened ("%s Err=%x." with string
+// TextId::DriverNotOpened), and a failed driver request (a disk status the driver translated
+// with string TextId::DriverDiskError, any other code through ShowResultCode).
+void showDriverOpenFailure(ResultCode error);
+void showDriverError(ResultCode error);
+
 }  // namespace bravik

@@ -5,6 +5,7 @@
 #include "io/OpenFailure.h"
 #include "io/SectorRun.h"
 #include "platform/VolumeNamespace.h"
+#include "platform/Vwin32Disk.h"
 
 namespace bravik {
 
@@ -12,7 +13,12 @@ bool VolumeSource::Open(bool quiet) {
   Close();
   platform_ = platform::currentOsClass().kind;
   openError_ = 0;
-  if (platform_ != platform::PlatformKind::NtFamily) {
+  const bool win9x =
+      platform_ == platform::PlatformKind::Win9xExtended || platform_ == platform::PlatformKind::Win95Base;
+  if (win9x) {
+    vwin32_ = platform::openVwin32(openError_);
+    if (vwin32_ != 0) return true;
+  } else if (platform_ != platform::PlatformKind::NtFamily) {
     openError_ = rc::NoVolumeAccess;
   } else {
     platform::VolumeEntry entry;
@@ -28,9 +34,17 @@ bool VolumeSource::Open(bool quiet) {
   return false;
 }
 
+void VolumeSource::Close() {
+  device_.reset();
+  platform::closeWin9xHandle(vwin32_);
+  vwin32_ = 0;
+}
+
 std::uint32_t VolumeSource::Read(std::uint64_t first, void* buffer, std::size_t bufferSize,
                                  ResultCode& error, std::uint32_t count, std::uint32_t sectorShift,
                                  bool zeroFillUnreadable) {
+  if (platform_ != platform::PlatformKind::NtFamily)
+    return readWin9x(first, buffer, bufferSize, error, count, sectorShift, zeroFillUnreadable);
   const std::uint32_t sectorSize = checkedRunSectorSize(device_.get(), sectorShift, count, bufferSize, error);
   if (sectorSize == 0) return 0;
   const std::size_t wanted = static_cast<std::size_t>(count) * sectorSize;
@@ -46,6 +60,31 @@ std::uint32_t VolumeSource::Read(std::uint64_t first, void* buffer, std::size_t 
     ResultCode ignored = 0;
     return readRun(*device_, first + i, at, 1, sectorSize, ignored) == sectorSize;
   });
+  error = 0;
+  return count;
+}
+
+std::uint32_t VolumeSource::readWin9x(std::uint64_t first, void* buffer, std::size_t bufferSize, ResultCode& error,
+                                      std::uint32_t count, std::uint32_t sectorShift, bool zeroFillUnreadable) {
+  error = 0;
+  if (sectorShift > 16) {
+    error = rc::PositionNotReached;
+    return 0;
+  }
+  const std::uint32_t sectorSize = 1u << sectorShift;
+  if (!runFits(count, sectorSize, bufferSize)) {
+    error = rc::BufferTooSmall;
+    return 0;
+  }
+  if (vwin32_ == 0) {
+    error = rc::NotOpen;
+    return 0;
+  }
+  if (platform::vwin32ReadSectors(vwin32_, platform_, descriptor_->DriveLetter(), first, count, sectorSize, buffer,
+                                  error))
+    return count;
+  if (!zeroFillUnreadable || error != rc::WinDataError) return 0;
+  std::memset(buffer, 0, static_cast<std::size_t>(count) * sectorSize);
   error = 0;
   return count;
 }

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/OsVersion.h"
+#include "platform/QxioClient.h"
+
 namespace bravik::platform {
 
 namespace {
@@ -14,6 +17,13 @@ std::mutex imagesLock;
 std::vector<std::string>& attachedImages() {
   static std::vector<std::string> images;
   return images;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(std::string(" \t\r\n\0", 5));
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(std::string(" \t\r\n\0", 5));
+  return text.substr(first, last - first + 1);
 }
 
 std::string readTrimmed(const std::filesystem::path& path) {
@@ -109,6 +119,21 @@ std::vector<DiskEntry> machineDisks(const std::string& sysBlock, const std::stri
   return disks;
 }
 
+bool findWin9xDisk(std::uint32_t index, DiskEntry& entry) {
+  std::vector<QxioDiskEntry> disks;
+  bool driverOpenFailed = false;
+  ResultCode error = 0;
+  qxioListDisks(disks, driverOpenFailed, error);
+  for (const QxioDiskEntry& disk : disks) {
+    if (disk.index != index) continue;
+    const auto* id = reinterpret_cast<const char*>(disk.record.data());
+    std::string model = trimmed(std::string(id + 0x57, 8)) + " " + trimmed(std::string(id + 0x5F, 16));
+    entry = {"QXIO disk record " + std::to_string(index), trimmed(model), false};
+    return true;
+  }
+  return false;
+}
+
 std::vector<DiskEntry> physicalDisks() {
   std::vector<DiskEntry> disks = machineDisks();
   std::lock_guard<std::mutex> hold(imagesLock);
@@ -117,6 +142,8 @@ std::vector<DiskEntry> physicalDisks() {
 }
 
 bool findDisk(std::uint32_t number, DiskEntry& entry) {
+  const PlatformKind kind = currentOsClass().kind;
+  if (kind == PlatformKind::Win9xExtended || kind == PlatformKind::Win95Base) return findWin9xDisk(number, entry);
   const std::vector<DiskEntry> disks = physicalDisks();
   if (number >= disks.size()) return false;
   entry = disks[number];

@@ -17,8 +17,10 @@ struct DiskEntry {
 
 // Lists the disks in number order.
 std::vector<DiskEntry> physicalDisks();
-// The entry for disk `number`, or false.
+// The entry for disk `number`, or false. On Windows 9x the number is the QXIO driver's record
+// index, and only hard disks are disks.
 bool findDisk(std::uint32_t number, DiskEntry& entry);
+bool findWin9xDisk(std::uint32_t index, DiskEntry& entry);
 
 // Makes `path` the next physical disk after the machine's own (and the images attached
 // before). Process-wide.

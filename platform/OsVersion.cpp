@@ -1,6 +1,14 @@
 #include "platform/OsVersion.h"
 
+#include <atomic>
+
 namespace bravik::platform {
+
+namespace {
+// The classification tests chose: its kind and level, and whether it is set.
+std::atomic<std::uint64_t> chosenForTests{0};
+constexpr std::uint64_t kChosen = 1ull << 63;
+}  // namespace
 
 OsClass classifyVersion(const std::optional<VersionInfo>& version) {
   if (!version) return {PlatformKind::Unsupported, 5};
@@ -19,6 +27,15 @@ OsClass classifyVersion(const std::optional<VersionInfo>& version) {
 // Linux answers as an NT system of version 6.1, so the newer geometry request is chosen.
 VersionInfo currentVersion() { return {2, 6, 1, 7601}; }
 
-OsClass currentOsClass() { return classifyVersion(currentVersion()); }
+OsClass currentOsClass() {
+  const std::uint64_t chosen = chosenForTests.load();
+  if (chosen & kChosen)
+    return {static_cast<PlatformKind>(chosen & 0xFFFFFFFF), static_cast<OsLevel>((chosen >> 32) & 0x7FFFFFFF)};
+  return classifyVersion(currentVersion());
+}
+
+void setOsClassForTests(std::optional<OsClass> os) {
+  chosenForTests.store(os ? kChosen | (std::uint64_t{os->level} << 32) | static_cast<std::uint32_t>(os->kind) : 0);
+}
 
 }  // namespace bravik::platform

@@ -31,4 +31,8 @@ OsClass classifyVersion(const std::optional<VersionInfo>& version);
 VersionInfo currentVersion();
 OsClass currentOsClass();
 
+// Makes currentOsClass answer `os` (empty restores the real classification), so that tests take
+// the Windows 9x paths against a simulated system. Set it before the code under test runs.
+void setOsClassForTests(std::optional<OsClass> os);
+
 }  // namespace bravik::platform

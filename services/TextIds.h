@@ -94,6 +94,8 @@ inline constexpr std::uint32_t NoLabel = 61348;
 inline constexpr std::uint32_t NoDriveSelected = 61352;
 inline constexpr std::uint32_t VolumeName = 61359;              // label, letter, file system, size
 inline constexpr std::uint32_t MountedReadWrite = 61374;        // letter, device, mount point
+inline constexpr std::uint32_t DriverNotOpened = 61233;         // Windows 9x: the QXIO driver
+inline constexpr std::uint32_t DriverDiskError = 61245;         // Windows 9x: the driver's disk status
 // Partitions files and the lost-partition search.
 inline constexpr std::uint32_t SavePartitionsTitle = 61277;
 inline constexpr std::uint32_t PartitionsNotSaved = 61278;      // error code

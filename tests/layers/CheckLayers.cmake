@@ -10,6 +10,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(layer_base 0)
 set(layer_platform 1)
+# The Windows 9x driver's module stands beside the platform layer: it uses only base.
+set(layer_driver 1)
 set(layer_services 2)
 set(layer_io 3)
 set(layer_partitions 4)
@@ -65,7 +67,7 @@ function(check_folder folder layer)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
-foreach(layer sigprobe base platform services io partitions fs recovery signatures app cli preview ui)
+foreach(layer sigprobe base platform driver services io partitions fs recovery signatures app cli preview ui)
   if(IS_DIRECTORY "${ROOT}/${layer}")
     check_folder(${layer} ${layer})
   endif()
