@@ -32,10 +32,13 @@ struct MsgSubfolderMarked {
   TreeItem child = 0;
   bool operator==(const MsgSubfolderMarked&) const = default;
 };
-// The file being recovered; none once the recovery has ended.
+// The file being recovered; none once the recovery has ended, which then says whether the
+// output folder could be made ready and how many files failed.
 struct MsgRecoveryStatus {
   static constexpr std::uint32_t kNumber = 2037;
   std::optional<std::string> fileName;
+  bool began = true;
+  std::uint32_t failures = 0;
   bool operator==(const MsgRecoveryStatus&) const = default;
 };
 // To a search wait dialog: the search ended.

@@ -4,6 +4,7 @@
 
 #include "app/VolumeOpening.h"
 #include "base/SizeText.h"
+#include "platform/UserRights.h"
 
 namespace bravik::cli {
 
@@ -32,7 +33,10 @@ void printPartitionLine(std::FILE* out, const std::string& label, PartitionInfo&
 }
 
 std::string permissionHint(ResultCode error) {
-  return error == rc::WinAccessDenied ? " (reading devices usually needs root: try sudo)" : "";
+  // Root was refused for another reason than rights: telling it to use sudo would mislead.
+  return error == rc::WinAccessDenied && !platform::runningAsRoot()
+             ? " (reading devices usually needs root: try sudo)"
+             : "";
 }
 
 std::string openFailureMessage(const std::string& what, ResultCode error) {

@@ -14,7 +14,8 @@ void printPartitionTable(std::FILE* out, DiskInfo& disk);
 void printPartitionHeader(std::FILE* out);
 void printPartitionLine(std::FILE* out, const std::string& label, PartitionInfo& partition);
 
-// A hint to add to a failure to open when `error` is a missing permission, else nothing.
+// A hint to add to a failure to open when `error` is a missing permission and the program does
+// not run as root, else nothing.
 std::string permissionHint(ResultCode error);
 
 // "cannot open <what>: <reason>", with the permission hint.

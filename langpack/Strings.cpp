@@ -119,7 +119,7 @@ const StringEntry kStrings[] = {
     // Recovery status bar text when the job ends
     {61256, "Recovery finished."},
     // Disk images: file dialogs, creation failure (message and caption)
-    {61257, "Disk images (*.dsk;*.cdsk;*.sdsk;*.img)|*.dsk;*.cdsk;*.sdsk;*.img|"
+    {61257, "Disk images (*.dd;*.raw;*.img;*.dsk;*.cdsk;*.sdsk;*.iso)|*.dd;*.raw;*.img;*.dsk;*.cdsk;*.sdsk;*.iso|"
             "All files (*.*)|*.*||"},
     {61258, "Open Disk Image"},
     {61259, "Save Disk Image"},
@@ -473,6 +473,25 @@ const StringEntry kStrings[] = {
     {61811, "Partitions appear in the list above as they are found."},
     {61812, "S&top Search"},
     {61813, "%s.log"},
+    // Recover dialog: why the deleted-only box is off
+    {62100, "Existing files are recovered too: the selection holds folders or files that are not "
+            "deleted, or a whole partition."},
+    // Recovery status at the end of a failed recovery; a source that cannot be opened
+    {62101, "Recovery failed: the output folder %s cannot be used."},
+    {62102, "Recovery ended: %d files could not be recovered (see the report)."},
+    {62103, "%s cannot be opened: %s"},
+    // Drive dialog with no disk and no volume
+    {62104, "No disk or volume could be opened. Reading disks directly needs root rights: start "
+            "Bravik as root (for example with sudo or pkexec)."},
+    {62105, "No disk or volume was found on this machine."},
+    {62106, "To recover from a disk image file instead, choose \"Open disk image...\" below."},
+    // Status bar: progress text and what each bar measures
+    {62107, "%u%% - %s left"},
+    {62108, "Progress of the analysis or the deep analysis"},
+    {62109, "Progress of the recovery"},
+    // Help menu: no program for the web page or the mail
+    {62110, "No web browser could be started to show %s. Open that address in a browser."},
+    {62111, "No mail program could be started. Write to %s with a mail program of your choice."},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

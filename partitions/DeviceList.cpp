@@ -23,6 +23,8 @@ constexpr std::size_t kLetterFlags = 26;
 constexpr std::uint32_t kTrackedDisks = 32;
 // The disk namespace is listed up to this number.
 constexpr std::uint32_t kMaxDisks = 64;
+// Every file-system family.
+constexpr std::uint32_t kImagePartitionFlags = kScanNtfs | kScanFat32 | kScanFat16 | kScanFat12 | kScanHfs;
 
 bool isSlash(char c) { return c == '/' || c == '\\'; }
 
@@ -98,12 +100,14 @@ void DeviceList::enumerateVolumes(bool refresh) {
 void DeviceList::enumerateDisks(bool refresh) {
   std::fill(absent_.begin() + kLetterFlags, absent_.end(), true);
   const std::vector<platform::DiskEntry> entries = platform::physicalDisks();
+  imageDisks_.clear();
   // Numbers are positions in the namespace; a disk that cannot be opened (no permission, no
   // medium) is left out without hiding the disks after it, attached images included.
   for (std::uint32_t number = 0; number < entries.size() && number < kMaxDisks; ++number) {
     ResultCode error = 0;
     if (!platform::openReadOnly(entries[number].devicePath, error)) continue;
     if (number < kTrackedDisks) absent_[kLetterFlags + number] = false;
+    if (entries[number].attachedImage) imageDisks_.push_back(number);
     if (refresh && FindDisk(number, false)) continue;
     std::string name = formatText(resourceText(TextId::DiskName), {number});
     const std::string& detail = entries[number].model.empty() ? entries[number].devicePath : entries[number].model;
@@ -120,8 +124,10 @@ void DeviceList::walkTables() {
     Ref<SectorSource> source = probe->CreateSource();
     auto& diskSource = static_cast<DiskSource&>(*source);
     if (diskSource.Open(true) && diskSource.Device().SectorCount() > 0) {
+      // The system shows the NTFS and FAT partitions of its own disks as lettered volumes, but
+      // never those of a disk image: an image's partitions are all listed, whatever they hold.
       TableScanOptions options;
-      options.flags = kScanHfs;
+      options.flags = isAttachedImage(*disk) ? kImagePartitionFlags : kScanHfs;
       if (succeeded(ScanTables(diskSource, *probe, options))) disk->SetTable(probe->Found());
     }
     diskSource.Close();
@@ -172,6 +178,10 @@ bool DeviceList::isPresent(const VolumeInfo& volume) const {
   const char letter = volume.DriveLetter();
   if (letter < 'A' || letter > 'Z') return false;
   return !absent_[static_cast<std::size_t>(letter - 'A')];
+}
+
+bool DeviceList::isAttachedImage(const DiskInfo& disk) const {
+  return std::find(imageDisks_.begin(), imageDisks_.end(), disk.number()) != imageDisks_.end();
 }
 
 bool DeviceList::isPresent(const DiskInfo& disk) const {

@@ -39,15 +39,18 @@ class DeviceList {
   // change under the analysis. The user is warned (TextId::MountedReadWrite) and may cancel: false.
   bool CheckMountPoints(char letter, bool prompt) const;
   // Fills the device tree: the lettered volumes under one group, per disk a group of its table
-  // partitions and one of the partitions found by searches, then the opened image. Each item's
-  // parameter is its descriptor (owned by this list). Selects `select`, else what was selected
-  // before, else volume C:. Sorts every disk's found partitions.
+  // partitions (of an attached image every partition, else the HFS family's) and one of the
+  // partitions found by searches, then the opened image. Each item's parameter is its
+  // descriptor (owned by this list). Selects `select`, else what was selected before, else
+  // volume C:. Sorts every disk's found partitions.
   void FillTree(TreeWindow& tree, const SourceInfo* select = nullptr) const;
   // The descriptor an item of the device tree stands for (null for group items).
   SourceInfo* DescriptorOf(const TreeWindow& tree, TreeItem item) const;
 
   bool isPresent(const VolumeInfo& volume) const;
   bool isPresent(const DiskInfo& disk) const;
+  // Whether the disk is a disk image file attached as a disk (its table lists every partition).
+  bool isAttachedImage(const DiskInfo& disk) const;
   const std::vector<Ref<VolumeInfo>>& volumes() const { return volumes_; }
   const std::vector<Ref<DiskInfo>>& disks() const { return disks_; }
   const std::vector<Ref<ImageInfo>>& images() const { return images_; }
@@ -63,6 +66,8 @@ class DeviceList {
   std::vector<Ref<DiskInfo>> disks_;
   std::vector<Ref<ImageInfo>> images_;
   std::vector<std::pair<char, std::string>> volumePaths_;
+  // The numbers of the disks that are attached image files, as the last enumeration saw them.
+  std::vector<std::uint32_t> imageDisks_;
   // 26 letters A..Z, then disks 0..31; true: not seen in the last enumeration.
   std::array<bool, 58> absent_{};
 };

@@ -1,5 +1,6 @@
 #include "recovery/FolderPreparation.h"
 
+#include "base/TextFormat.h"
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
@@ -37,8 +38,10 @@ bool createFolderChain(const std::string& path, std::string& firstCreated, bool&
     report->addSystemError(error);
   } else {
     Prompter& prompter = job ? job->prompter() : bravik::prompter();
-    prompter.messageBox(platform::systemErrorText(error), resourceText(TextId::ProgramName),
-                        MessageIcon::Error, MessageButtons::Ok);
+    // The folder is named: a reason alone ("No such file or directory") does not say what failed.
+    prompter.messageBox(formatText(resourceText(TextId::FolderNotCreated), {folder}) + "\n" +
+                            platform::systemErrorText(error),
+                        resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
   }
   return false;
 }

@@ -239,7 +239,7 @@ void RecoveryJob::finish() {
   if (shared_.progress) shared_.progress->setPosition(0);
   if (shared_.mainWindow) {
     shared_.mainWindow->send(MsgBusy{false});
-    shared_.mainWindow->send(MsgRecoveryStatus{});
+    shared_.mainWindow->send(MsgRecoveryStatus{std::nullopt, began_, static_cast<std::uint32_t>(failures_)});
   }
   report_.show();
   // Last, so that whoever waits for the flag finds the job's work and messages done.

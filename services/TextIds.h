@@ -265,4 +265,26 @@ inline constexpr std::uint32_t PropertySectorSize = 61749;
 inline constexpr std::uint32_t PropertyClusterSize = 61750;
 inline constexpr std::uint32_t PropertyFileSystem = 61751;
 
+// Recover dialog: why every file is recovered.
+inline constexpr std::uint32_t DeletedOnlyNotApplicable = 62100;
+
+// Status bar at the end of a recovery that failed; a source that cannot be opened.
+inline constexpr std::uint32_t RecoveryFailed = 62101;           // the output folder
+inline constexpr std::uint32_t RecoveryEndedWithFailures = 62102;  // the number of files
+inline constexpr std::uint32_t SourceNotOpened = 62103;          // the source, the reason
+
+// Drive dialog: an empty device list explained.
+inline constexpr std::uint32_t NoDevicesWithoutRights = 62104;
+inline constexpr std::uint32_t NoDevicesAsRoot = 62105;
+inline constexpr std::uint32_t NoDevicesOpenImage = 62106;
+
+// Status bar: progress of long work, and what each bar measures.
+inline constexpr std::uint32_t ProgressDoneAndLeft = 62107;  // percentage, time left
+inline constexpr std::uint32_t AnalysisBarTip = 62108;
+inline constexpr std::uint32_t RecoveryBarTip = 62109;
+
+// Help menu: the web page or the mail could not be handed to a program.
+inline constexpr std::uint32_t NoWebBrowser = 62110;   // the address
+inline constexpr std::uint32_t NoMailProgram = 62111;  // the support address
+
 }  // namespace bravik::TextId

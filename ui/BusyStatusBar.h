@@ -1,6 +1,8 @@
 #pragma once
 // The main window's status bar: one pane with the status text while idle; while work runs (the
-// busy display) two more panes of 150 pixels, each holding a progress bar.
+// busy display) the share done and the time left beside the text, and two more panes of 150
+// pixels, each holding a progress bar (pane 1 the analysis', pane 2 the recovery's, as their
+// tool tips say).
 #include <QStatusBar>
 
 class QLabel;
@@ -18,6 +20,9 @@ class BusyStatusBar : public QStatusBar {
 
   void setText(const QString& text);
   QString text() const;
+  // The share done and the time left of the work that runs; shown while busy.
+  void setProgressText(const QString& text);
+  QString progressText() const;
   // Shows or hides the two progress panes.
   void setBusy(bool busy);
   bool busy() const;
@@ -26,6 +31,7 @@ class BusyStatusBar : public QStatusBar {
 
  private:
   QLabel* text_;
+  QLabel* progress_;
   QProgressBar* bars_[2];
 };
 

@@ -1,8 +1,10 @@
 #include "ui/CFilesListView.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -18,6 +20,7 @@
 #include "fs/NameMatch.h"
 #include "fs/TreeLock.h"
 #include "ui/FileListModel.h"
+#include "ui/FullTextTipDelegate.h"
 
 namespace bravik::ui {
 
@@ -27,6 +30,8 @@ constexpr int kColumnCount = FileListModel::kColumnCount;
 constexpr int kDefaultWidths[kColumnCount] = {110, 60, 62, 65, 90, 90};
 constexpr int kMinNameWidth = 50;
 constexpr int kMaxStoredWidth = 10000;
+// Pixels beyond a date's text, so that no locale's date is cut by rounding.
+constexpr int kDateSlack = 8;
 constexpr int kTypeAheadMs = 500;
 // Sub-folders of one folder taken into the list.
 constexpr int kMaxFolderRows = 1 << 24;
@@ -86,6 +91,15 @@ CFilesListView::CFilesListView(QWidget* parent)
   columns->setSortIndicator(-1, Qt::AscendingOrder);
   for (int column = 0; column < kColumnCount; ++column)
     setColumnWidth(column, kDefaultWidths[column]);
+  // The date columns are as wide as the locale's longest date and time; the name column takes
+  // what the others leave, also when the user resizes one of them.
+  const int dateWidth = std::max(kDefaultWidths[FileListModel::ModifiedColumn], dateColumnWidth());
+  setColumnWidth(FileListModel::ModifiedColumn, dateWidth);
+  setColumnWidth(FileListModel::CreatedColumn, dateWidth);
+  connect(columns, &QHeaderView::sectionResized, this, [this](int column) {
+    if (column != 0) QMetaObject::invokeMethod(this, [this] { fitNameColumn(); }, Qt::QueuedConnection);
+  });
+  setItemDelegate(new FullTextTipDelegate(this));
   connect(columns, &QHeaderView::sectionClicked, this, &CFilesListView::clickColumn);
 
   s.typedTimer.setSingleShot(true);
@@ -347,6 +361,15 @@ void CFilesListView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
   // After the scroll bars have settled for the new size.
   QMetaObject::invokeMethod(this, [this] { fitNameColumn(); }, Qt::QueuedConnection);
+}
+
+int CFilesListView::dateColumnWidth() const {
+  // Two-digit day, month, hour and minute: the widest a short date and time gets.
+  const QString widest = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+  QStyleOptionViewItem option;
+  option.initFrom(this);
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+  return fontMetrics().horizontalAdvance(widest) + 2 * margin + kDateSlack;
 }
 
 void CFilesListView::fitNameColumn() {

@@ -85,6 +85,8 @@ class CFilesListView : public QTreeView {
   void recoverRequested();
   // The info-mode entry "Log file info..." for the one selected file.
   void logFileInfoRequested(std::uint32_t folderId, std::uint32_t fileId);
+  // The context menu's "view in sector viewer" (32806) for the one selected file.
+  void sectorViewerRequested(std::uint32_t folderId, std::uint32_t fileId);
   // The focused file changed (folderId 0 and fileId 0: no file is focused).
   void focusedFileChanged(std::uint32_t folderId, std::uint32_t fileId);
 
@@ -103,6 +105,8 @@ class CFilesListView : public QTreeView {
   void applyColumns();
   void sortRows(int column, int direction);
   void fitNameColumn();
+  // The width a date column needs for the locale's widest short date and time.
+  int dateColumnWidth() const;
   void activateFocused();
   // Type-ahead: true when the key was taken.
   bool typeAhead(const QKeyEvent& event);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QMenu>
@@ -12,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "services/ResourceLibrary.h"
+#include "services/ShowResultCode.h"
 #include "services/TextIds.h"
+#include "app/SupportMailUrl.h"
 #include "app/VolumeOpening.h"
 #include "base/TextFormat.h"
 #include "fs/AnalyzerFactory.h"
@@ -64,8 +67,11 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   status_ = new BusyStatusBar(this);
   setStatusBar(status_);
   statusText_ = std::make_unique<BarProgress>(nullptr, [this](const QString& shown) { status_->setText(shown); });
-  analysisBar_ = std::make_unique<BarProgress>(status_->bar(0), nullptr);
-  recoveryBar_ = std::make_unique<BarProgress>(status_->bar(1), nullptr);
+  // Both bars tell the share done and the time left beside the status text, the way the command
+  // line does.
+  const auto showProgress = [this](const QString& shown) { status_->setProgressText(shown); };
+  analysisBar_ = std::make_unique<BarProgress>(status_->bar(0), nullptr, showProgress);
+  recoveryBar_ = std::make_unique<BarProgress>(status_->bar(1), nullptr, showProgress);
 
   ScanSharedObjects shared;
   shared.settings = &app_.settings;
@@ -107,6 +113,8 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   deviceWatcher_ = new DeviceListWatcher(devices_, this);
 
   restoreGeometry();
+  // Dialogs of this window open centred on it, whatever size it has now.
+  qApp->installEventFilter(this);
   commandTimer_ = new QTimer(this);
   connect(commandTimer_, &QTimer::timeout, this, &CMainFrame::updateCommands);
   commandTimer_->start(kCommandRefreshMs);
@@ -139,11 +147,7 @@ void CMainFrame::handleMessage(const MainWindowMessage& message) {
                    if (m.folder != 0 && m.folder == list_->shownFolder()) list_->showFolder(m.folder, m.added);
                  },
                  [this](const MsgSubfolderMarked& m) { list_->updateSubfolderIcon(m.shown, m.child); },
-                 [this](const MsgRecoveryStatus& m) {
-                   status_->setText(m.fileName ? QString::fromStdString(formatText(
-                                                     resourceText(TextId::Recovering), {*m.fileName}))
-                                               : text(TextId::RecoveryFinished));
-                 },
+                 [this](const MsgRecoveryStatus& m) { onRecoveryStatus(m); },
                  [this](const MsgAnalysisDone& m) { onAnalysisDone(m.deep); },
                  [this](const MsgStartupActions&) {
                    if (!startupImage_.empty()) {
@@ -182,9 +186,14 @@ void CMainFrame::createPanes() {
   list_ = new CFilesListView(this);
 
   mainSplitter_ = new QSplitter(Qt::Horizontal, this);
+  mainSplitter_->setObjectName("mainSplitter");
   mainSplitter_->addWidget(left);
   mainSplitter_->addWidget(list_);
   mainSplitter_->setChildrenCollapsible(false);
+  // The folder tree keeps the width the user gave it; a larger window (maximised at start, or
+  // by the user) widens the file list only.
+  mainSplitter_->setStretchFactor(0, 0);
+  mainSplitter_->setStretchFactor(1, 1);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -239,6 +248,18 @@ void CMainFrame::saveWindowState() {
   list_->saveColumns();
 }
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (dialog && dialog->isWindow() && dialog->parentWidget() && dialog->parentWidget()->window() == this &&
+        isVisible()) {
+      const QRect area = frameGeometry();
+      dialog->move(area.center() - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!firstShow_) return;
@@ -284,7 +305,7 @@ void CMainFrame::runCommand(std::uint32_t command) {
       if (loadPartitionsCommand(this, devices_, app_.settings) > 0) runCommand(CmdSelectDrive);
       break;
     case CmdCreateDiskImage: createDiskImage(imageCommandContext(), volume_.get()); break;
-    case CmdRecover: recover(tree_->hasFocus()); break;
+    case CmdRecover: recover(recoverFromTree()); break;
     case CmdFocusTree: tree_->setFocus(); break;
     case CmdFocusList: list_->setFocus(); break;
     case CmdOptions: {
@@ -297,8 +318,12 @@ void CMainFrame::runCommand(std::uint32_t command) {
       dialog.exec();
       break;
     }
-    case CmdWebPage: openWebPage(); break;
-    case CmdSupportMail: openSupportMail(); break;
+    case CmdWebPage:
+      if (!openWebPage()) tellNoProgram(TextId::NoWebBrowser, resourceText(TextId::WebAddress));
+      break;
+    case CmdSupportMail:
+      if (!openSupportMail()) tellNoProgram(TextId::NoMailProgram, kSupportAddress);
+      break;
     case CmdAbout: {
       AboutDialog dialog(this);
       dialog.exec();
@@ -334,8 +359,7 @@ void CMainFrame::updateCommands() {
   actions_[CmdCreateDiskImage]->setEnabled(controller_->canWriteImage());
   header_->setImageCommandEnabled(controller_->canWriteImage());
   actions_[CmdGoToLostFiles]->setEnabled(static_cast<bool>(folders_.find(kFoundByTypeFolderId)));
-  const bool selection = tree_->hasFocus() ? !tree_->selectedFolders().empty()
-                                           : !list_->selectedEntries().empty();
+  const bool selection = !tree_->selectedFolders().empty() || !list_->selectedEntries().empty();
   actions_[CmdRecover]->setEnabled(static_cast<bool>(volume_) && selection && !recovering);
   actions_[CmdHelpContents]->setEnabled(false);
   // The stop button stays unavailable while a recovery is being stopped.
@@ -349,9 +373,22 @@ void CMainFrame::updateCommands() {
 
 void CMainFrame::openVolume(Ref<SourceInfo> volume) {
   if (!volume) return;
+  // The results on show stay, and so does the volume they belong to, until the user lets them go.
+  if (controller_->askSaveSession() == PromptAnswer::Cancel) return;
   // A device the user may not read: say so, and offer to start again with root rights.
   if (Ref<SectorSource> reader = volume->CreateSource(); !reader->Open(true)) {
-    reportOpenFailure(reader->LastOpenError(), QApplication::arguments().mid(1), [this] { close(); });
+    const ResultCode error = reader->LastOpenError();
+    // Rights the user lacks may be had by a restart; any other reason is told with the source's
+    // name, so that "No such file or directory" says which file.
+    if (error == rc::WinAccessDenied || error == 0) {
+      reportOpenFailure(error, QApplication::arguments().mid(1), [this] { close(); });
+    } else {
+      const std::string name = volume->Kind() == SourceKind::Image
+                                   ? static_cast<const ImageInfo&>(*volume).path()
+                                   : volume->DisplayName();
+      prompter().messageBox(formatText(resourceText(TextId::SourceNotOpened), {name, resultCodeText(error)}),
+                            resourceText(TextId::ProgramName), MessageIcon::Error, MessageButtons::Ok);
+    }
     return;
   } else {
     reader->Close();
@@ -366,18 +403,41 @@ void CMainFrame::openStartupImage() { openVolume(imageVolume(devices_.AddImage(s
 
 Ref<SourceInfo> CMainFrame::imageVolume(Ref<ImageInfo> image) {
   if (!image) return image;
-  // The command line decides the same way (app/VolumeOpening). Of several partitions the first
-  // listed is opened; the drive dialog now lists the others under the image's disk.
+  // The command line decides the same way (app/VolumeOpening); of several partitions the user
+  // picks one in the drive dialog, which lists them under the image's disk.
   const OpenedSource opened = openImageVolume(image, app_.settings.dwScanFS());
   if (opened.disk) devices_.Refresh();
   if (opened.outcome == OpenedSource::Outcome::Opened) return opened.descriptor;
-  if (opened.outcome == OpenedSource::Outcome::SeveralPartitions) return opened.choices.front();
+  if (opened.outcome == OpenedSource::Outcome::SeveralPartitions) return choosePartition(opened);
   // Nothing to analyse in it: the analysis tells the user why.
   return image;
 }
 
+Ref<SourceInfo> CMainFrame::choosePartition(const OpenedSource& opened) {
+  const SourceInfo* first = nullptr;
+  if (Ref<DiskInfo> disk = devices_.FindDisk(opened.disk->number(), true)) {
+    for (const Ref<PartitionInfo>& partition : disk->Table()) {
+      if (partition->start() == opened.choices.front()->start()) {
+        first = partition.get();
+        break;
+      }
+    }
+  }
+  DriveDialog dialog(devices_, this);
+  dialog.setSettings(&app_.settings);
+  dialog.preselect(first);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  Ref<SourceInfo> chosen = dialog.chosen();
+  // Another image opened from this dialog is looked into the same way.
+  if (chosen && chosen->Kind() == SourceKind::Image)
+    return imageVolume(Ref<ImageInfo>::share(static_cast<ImageInfo*>(chosen.get())));
+  return chosen;
+}
+
 void CMainFrame::startAnalysis() {
   if (!volume_ || !controller_->canAnalyse(true)) return;
+  // Asked before anything is cleared: Cancel keeps the results as they are.
+  if (controller_->askSaveSession() == PromptAnswer::Cancel) return;
   hints_->setHints(false, false);
   tree_->clearAll();
   list_->clearList();
@@ -386,19 +446,38 @@ void CMainFrame::startAnalysis() {
 
 void CMainFrame::onAnalysisDone(bool deep) {
   FsAnalyzer* analyser = controller_->analyser();
+  const bool deepPossible = analyser && analyser->canDeepAnalyse();
+  const bool deepFollows = controller_->onAnalysisDone(deep);
   if (analyser) {
-    const bool deepAvailable = analyser->canDeepAnalyse();
+    // The link to the deep analysis goes once it has run, or while it runs.
+    const bool deepAvailable = deepPossible && !deep && !deepFollows;
     const bool lostFiles = static_cast<bool>(folders_.find(kFoundByTypeFolderId));
     hints_->setHints(deepAvailable, lostFiles);
     if (deepAvailable || lostFiles) hints_->slideIn();
   }
-  const bool deepFollows = controller_->onAnalysisDone(deep);
   // Show the top folder once the tree has items, so the list is never empty for no reason.
   if (tree_->currentFolder() == 0) {
     const TreeItem first = tree_->model().firstChild(kTreeRoot);
     if (first != 0) tree_->selectItem(first);
   }
   if (!deepFollows) emit analysisEnded();
+}
+
+void CMainFrame::onRecoveryStatus(const MsgRecoveryStatus& status) {
+  if (status.fileName) {
+    status_->setText(QString::fromStdString(formatText(resourceText(TextId::Recovering), {*status.fileName})));
+    return;
+  }
+  // The folder becomes the next recovery's default only once it took files.
+  if (!status.began) {
+    status_->setText(QString::fromStdString(formatText(resourceText(TextId::RecoveryFailed), {recoveryFolder_})));
+  } else {
+    if (!recoveryFolder_.empty()) app_.settings.setStrRecoverOutputFolder(recoveryFolder_);
+    status_->setText(status.failures == 0 ? text(TextId::RecoveryFinished)
+                                          : QString::fromStdString(formatText(
+                                                resourceText(TextId::RecoveryEndedWithFailures), {status.failures})));
+  }
+  recoveryFolder_.clear();
 }
 
 void CMainFrame::onBusy(bool begin) {
@@ -408,7 +487,9 @@ void CMainFrame::onBusy(bool begin) {
 
 void CMainFrame::selectDrive(bool search) {
   if (!controller_->canSelectDrive()) return;
-  if (controller_->askSaveSession() == PromptAnswer::Cancel) return;
+  const bool unsaved = controller_->resultsUnsaved();
+  const PromptAnswer answer = controller_->askSaveSession();
+  if (answer == PromptAnswer::Cancel) return;
   DriveDialog dialog(devices_, this);
   dialog.setSettings(&app_.settings);
   dialog.follow(*deviceWatcher_);
@@ -427,7 +508,11 @@ void CMainFrame::selectDrive(bool search) {
   };
   dialog.enableSearch(std::move(context));
   dialog.setStartSearchOnShow(search);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) {
+    // Nothing chosen: results the user declined to save are still on show, still unsaved.
+    if (answer == PromptAnswer::No) controller_->setResultsUnsaved(unsaved);
+    return;
+  }
   Ref<SourceInfo> chosen = dialog.chosen();
   if (chosen && chosen->Kind() == SourceKind::Image)
     chosen = imageVolume(Ref<ImageInfo>::share(static_cast<ImageInfo*>(chosen.get())));
@@ -436,8 +521,16 @@ void CMainFrame::selectDrive(bool search) {
 
 void CMainFrame::openDiskImage() {
   if (!controller_->canOpenDrive()) return;
-  if (Ref<ImageInfo> image = chooseDiskImage(this, devices_, &app_.settings))
-    openVolume(imageVolume(image));
+  const bool unsaved = controller_->resultsUnsaved();
+  const PromptAnswer answer = controller_->askSaveSession();
+  if (answer == PromptAnswer::Cancel) return;
+  Ref<ImageInfo> image = chooseDiskImage(this, devices_, &app_.settings);
+  if (!image) {
+    // Nothing chosen: results the user declined to save are still on show, still unsaved.
+    if (answer == PromptAnswer::No) controller_->setResultsUnsaved(unsaved);
+    return;
+  }
+  openVolume(imageVolume(image));
 }
 
 ImageCommandContext CMainFrame::imageCommandContext() {
@@ -503,8 +596,10 @@ void CMainFrame::recover(bool fromTree) {
   const std::uint32_t kind = controller_->analyser() ? controller_->analyser()->kind() : 0;
   RecoverDialog dialog(app_.settings, *volume_, existing, kind == 0 || kind == 2, this);
   if (dialog.exec() != QDialog::Accepted) return;
+  // With the folder structure the job itself adds each file's folder path below the output
+  // folder, for list and tree selections alike.
   RecoveryOptions options = dialog.options();
-  if (!fromTree && options.restoreStructure) options.outputFolder += tree_->itemPath(shown);
+  recoveryFolder_ = options.outputFolder;
   options.replacement = '?';
   options.conflictMode = NameConflictPolicy::Mode::Ask;
 
@@ -527,6 +622,16 @@ void CMainFrame::recover(bool fromTree) {
     job->selectListEntries(shown, std::move(entries));
   controller_->startRecovery(std::move(job));
   updateCommands();
+}
+
+bool CMainFrame::recoverFromTree() const {
+  // The pane with the focus decides when it has a selection; else the files chosen in the list
+  // go before the folders of the tree.
+  const bool treeChosen = !tree_->selectedFolders().empty();
+  const bool listChosen = !list_->selectedEntries().empty();
+  if (tree_->hasFocus() && treeChosen) return true;
+  if (list_->hasFocus() && listChosen) return false;
+  return !listChosen;
 }
 
 void CMainFrame::logFileInfo(std::uint32_t folderId, std::uint32_t fileId) {
@@ -564,6 +669,11 @@ void CMainFrame::showTreeMenu(const QPoint& at) {
   act->setEnabled(!controller_->recoveryRunning().load());
   menu.setDefaultAction(act);
   if (menu.exec(at) == act) recover(true);
+}
+
+void CMainFrame::tellNoProgram(std::uint32_t textId, const std::string& address) {
+  prompter().messageBox(formatText(resourceText(textId), {address}), resourceText(TextId::ProgramName),
+                        MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void CMainFrame::showBalloon(const MsgBalloon& balloon) {

@@ -12,6 +12,7 @@
 #include "app/ApplicationContext.h"
 #include "base/MainWindowSink.h"
 #include "app/ScanController.h"
+#include "app/VolumeOpening.h"
 #include "fs/FolderMap.h"
 #include "fs/TreeLock.h"
 #include "io/ImageInfo.h"
@@ -51,8 +52,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
 
   // Makes `volume` the selected volume, shows it and analyses it.
   void openVolume(Ref<SourceInfo> volume);
-  // A disk image opened at start in place of the drive-selection dialog: its first partition
-  // when it holds a partition table, else the image as one volume.
+  // A disk image opened at start in place of the drive-selection dialog, as Open Disk Image
+  // opens one.
   void setStartupImage(const std::string& path) { startupImage_ = path; }
   // Runs a command as the menu, the toolbar or a key would.
   void runCommand(std::uint32_t command);
@@ -76,6 +77,7 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void handleMessage(const MainWindowMessage& message);
@@ -85,12 +87,16 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   void updateCommands();
   void onAnalysisDone(bool deep);
   void onBusy(bool begin);
+  // The recovery's file on show, or its end: finished, failed, or with files that failed.
+  void onRecoveryStatus(const MsgRecoveryStatus& status);
   void startAnalysis();
   void openStartupImage();
   // The volume an opened disk image stands for: itself when it holds a file system, else the
-  // one (or the first listed of several) analysable partition in its tables, the image then
-  // attached as a disk; else itself.
+  // analysable partition in its tables (of several, the one the user picks; null when none is
+  // picked), the image then attached as a disk; else itself.
   Ref<SourceInfo> imageVolume(Ref<ImageInfo> image);
+  // The drive dialog over the partitions of a whole-disk image, the first of them selected.
+  Ref<SourceInfo> choosePartition(const OpenedSource& opened);
   // The drive dialog; with `search` it starts a search for lost partitions as it shows.
   void selectDrive(bool search);
   void openDiskImage();
@@ -100,11 +106,15 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   SessionCommandContext sessionCommandContext();
   void loadSession();
   void recover(bool fromTree);
+  // Whether Recover takes the tree's folders rather than the list's files.
+  bool recoverFromTree() const;
   void goToLostFiles();
   void showTreeMenu(const QPoint& at);
   // "Log file info...": the file's record written as a dump to a log file the user names.
   void logFileInfo(std::uint32_t folderId, std::uint32_t fileId);
   void showBalloon(const MsgBalloon& balloon);
+  // Says that no program took the web page or the mail, and where to go instead.
+  void tellNoProgram(std::uint32_t textId, const std::string& address);
 
   ApplicationContext& app_;
   FolderMap folders_;
@@ -134,6 +144,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   std::unique_ptr<ScanController> controller_;
   bool firstShow_ = true;
   std::string startupImage_;
+  // The output folder of the recovery that runs; stored as the default once it took files.
+  std::string recoveryFolder_;
 };
 
 }  // namespace bravik::ui

@@ -1,5 +1,6 @@
 #include "ui/DiskImageChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -30,14 +31,24 @@ QString fileDialogFilter(const QString& resourceFilter) {
 
 Ref<ImageInfo> chooseDiskImage(QWidget* parent, DeviceList& devices, SettingsStore* settings) {
   QString folder = settings ? QString::fromStdString(settings->strLastDiscImagePath()) : QString();
-  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // A folder that is not there would be taken for a file name and fill the name box.
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
   QFileDialog dialog(parent, QString::fromStdString(resourceText(TextId::OpenDiskImage)), folder,
                      fileDialogFilter(QString::fromStdString(resourceText(TextId::DiskImageFilter))));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The name box starts empty; the filter is the one chosen last time.
+  dialog.selectFile(QString());
+  if (settings && !settings->strLastDiscImageFilter().empty())
+    dialog.selectNameFilter(QString::fromStdString(settings->strLastDiscImageFilter()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
   const QString path = dialog.selectedFiles().first();
-  if (settings) settings->setStrLastDiscImagePath(QFileInfo(path).absolutePath().toStdString());
+  if (settings) {
+    settings->setStrLastDiscImagePath(QFileInfo(path).absolutePath().toStdString());
+    settings->setStrLastDiscImageFilter(dialog.selectedNameFilter().toStdString());
+  }
   return devices.AddImage(path.toStdString());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The open-image command's file dialog: the user picks an existing disk image file, which
 // becomes the device list's opened image. The dialog starts in the folder of the image opened
-// last (the documents folder the first time) and remembers the folder of the chosen file.
+// last (the documents folder the first time, or home without one), with the filter chosen last
+// and an empty name box, and remembers the folder of the chosen file and the filter.
 #include <QString>
 
 #include "io/ImageInfo.h"
@@ -16,7 +17,8 @@ class SettingsStore;
 namespace bravik::ui {
 
 // Shows the dialog; on a choice adds the image to `devices` and returns its descriptor, else
-// null. `settings` (may be null) holds the last image folder (strLastDiscImagePath).
+// null. `settings` (may be null) holds the last image folder and filter (strLastDiscImagePath,
+// strLastDiscImageFilter).
 Ref<ImageInfo> chooseDiskImage(QWidget* parent, DeviceList& devices, SettingsStore* settings);
 
 // A file-dialog filter of the resource texts ("description|*.a;*.b|...||") in Qt's form

@@ -3,16 +3,20 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "base/HeadlessTreeWindow.h"
 #include "base/Prompter.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "partitions/DeviceList.h"
+#include "platform/UserRights.h"
 #include "ui/DeviceIcons.h"
 #include "ui/DeviceListWatcher.h"
 #include "ui/DiskImageChooser.h"
@@ -53,6 +57,7 @@ struct DriveDialog::State {
   Ref<SourceInfo> chosen;
   QTreeWidget* tree = nullptr;
   QPushButton* ok = nullptr;
+  QLabel* nothingFound = nullptr;  // why the tree lists nothing, and what to do
   QPushButton* openImage = nullptr;
   QPushButton* search = nullptr;
   DriveSearchPanel* searchPanel = nullptr;
@@ -78,6 +83,11 @@ DriveDialog::DriveDialog(DeviceList& devices, QWidget* parent, const QString& ok
   state_->tree->header()->setStretchLastSection(false);
   state_->tree->setMinimumSize(420, 260);
   layout->addWidget(state_->tree);
+  state_->nothingFound = new QLabel(this);
+  state_->nothingFound->setObjectName("nothingFound");
+  state_->nothingFound->setWordWrap(true);
+  state_->nothingFound->hide();
+  layout->addWidget(state_->nothingFound);
 
   state_->openImage = linkButton(QString::fromStdString(resourceText(TextId::OpenDiskImageLink)), this);
   state_->openImage->setObjectName("1137");
@@ -190,11 +200,32 @@ void DriveDialog::fill(const SourceInfo* select) {
   copyChildren(copyChildren, kTreeRoot, nullptr);
   // The tree is short: every group stays open, so every entry is in view.
   tree.expandAll();
+  showWhyEmpty();
   if (current) {
     tree.setCurrentItem(current);
     tree.scrollToItem(current);
   }
   onCurrentChanged();
+}
+
+void DriveDialog::showWhyEmpty() {
+  const DeviceList& devices = state_->devices;
+  const bool anything =
+      !devices.images().empty() ||
+      std::any_of(devices.volumes().begin(), devices.volumes().end(),
+                  [&devices](const Ref<VolumeInfo>& v) { return devices.isPresent(*v); }) ||
+      std::any_of(devices.disks().begin(), devices.disks().end(),
+                  [&devices](const Ref<DiskInfo>& d) { return devices.isPresent(*d); });
+  if (anything) {
+    state_->nothingFound->hide();
+    return;
+  }
+  // Usually the missing rights to read devices; an image file can be opened all the same.
+  const std::uint32_t why = platform::runningAsRoot() ? TextId::NoDevicesAsRoot : TextId::NoDevicesWithoutRights;
+  QString text = QString::fromStdString(resourceText(why));
+  if (state_->openImage->isEnabled()) text += " " + QString::fromStdString(resourceText(TextId::NoDevicesOpenImage));
+  state_->nothingFound->setText(text);
+  state_->nothingFound->show();
 }
 
 SourceInfo* DriveDialog::selectedDescriptor() const {

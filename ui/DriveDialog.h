@@ -58,6 +58,8 @@ class DriveDialog : public QDialog {
  private:
   struct State;
   void fill(const SourceInfo* select);
+  // Under an empty tree: why no disk or volume is listed, and that an image file can be opened.
+  void showWhyEmpty();
   void onCurrentChanged();
   void onOk();
   void onDoubleClicked();

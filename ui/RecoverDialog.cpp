@@ -61,6 +61,15 @@ RecoverDialog::RecoverDialog(SettingsStore& settings, SourceInfo& source, bool a
   layout->addWidget(new QLabel(QString::fromStdString(resourceText(TextId::ChooseOutputFolder)), this));
   layout->addLayout(row);
   layout->addWidget(deletedOnly_);
+  if (allFilesForced) {
+    // The box is off for a reason the user should not have to guess.
+    auto* reason = new QLabel(QString::fromStdString(resourceText(TextId::DeletedOnlyNotApplicable)), this);
+    reason->setObjectName("deletedOnlyReason");
+    reason->setWordWrap(true);
+    reason->setContentsMargins(20, 0, 0, 0);
+    deletedOnly_->setToolTip(reason->text());
+    layout->addWidget(reason);
+  }
   layout->addWidget(structure_);
   layout->addWidget(streams_);
   layout->addWidget(buttons);
@@ -80,7 +89,6 @@ void RecoverDialog::accept() {
   if (folder_->text().trimmed().isEmpty()) return;
   const std::string folder = normalised(folder_->text()).toStdString();
   if (!confirmOutputFolder(folder, source_, prompter())) return;
-  settings_.setStrRecoverOutputFolder(folder);
   if (!allFilesForced_) settings_.setBRecoverAllFiles(!deletedOnly_->isChecked());
   settings_.setBRestoreFolderStructure(structure_->isChecked());
   if (streams_->isEnabled()) settings_.setBRecoverAlternativeStreams(streams_->isChecked());

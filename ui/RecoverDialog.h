@@ -1,7 +1,9 @@
 #pragma once
 // The recover dialog: where the recovered files go and how (deleted files only, the folder path
 // recreated, named data streams written). OK checks the output folder (on the device being
-// recovered from, missing) and stores the choices in the settings.
+// recovered from, missing) and stores the choices in the settings, all but the folder, which the
+// main window stores once the recovery could write into it. When every file is written anyway,
+// a line under the deleted-only box says why.
 #include <QDialog>
 
 #include "recovery/RecoveryJob.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The report of an operation that had problems: its lines in a read-only text field, with a
-// button that copies the whole text to the clipboard.
+// button that copies the whole text to the clipboard. The dialog opens as wide as its longest
+// line and as high as its lines, within nine tenths of the screen.
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -17,6 +18,8 @@ class ReportDialog : public QDialog {
   void copyAll();
 
  private:
+  QSize fittingSize(const QString& text) const;
+
   QPlainTextEdit* text_;
 };
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kIconSize = 24;
 constexpr int kTitlePoints = 13;
-constexpr int kMenuLeftOfTitle = 85;
-constexpr int kPopupOffset = 5;
 
 QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget) {
   return QIcon::fromTheme(QString::fromLatin1(name),
@@ -136,16 +134,19 @@ QWidget* VolumeHeaderBar::showProperties() {
   addRow(form, QString::fromStdString(resourceText(TextId::PropertySectorSize)), p.sectorSize, "sectorSize");
   addRow(form, QString::fromStdString(resourceText(TextId::PropertyClusterSize)), p.clusterSize, "clusterSize");
   addRow(form, QString::fromStdString(resourceText(TextId::PropertyFileSystem)), p.fileSystem, "fileSystem");
-  popup->move(
-      title_->mapToGlobal(title_->rect().bottomRight() + QPoint(kPopupOffset, kPopupOffset)));
+  // Just under its button, right edges aligned, so it opens where the user clicked.
+  popup->adjustSize();
+  popup->move(propertiesButton_->mapToGlobal(QPoint(propertiesButton_->width() - popup->width(),
+                                                    propertiesButton_->height())));
   popup->show();
   return popup;
 }
 
 void VolumeHeaderBar::showMenu() {
   if (!volume_) return;
-  const int x = std::max(0, title_->x() - kMenuLeftOfTitle);
-  menu_->popup(mapToGlobal(QPoint(x, title_->geometry().bottom())));
+  // Under its button, right edges aligned: the button sits at the bar's right end.
+  menu_->popup(menuButton_->mapToGlobal(
+      QPoint(menuButton_->width() - menu_->sizeHint().width(), menuButton_->height())));
 }
 
 }  // namespace bravik::ui

@@ -23,6 +23,7 @@ SettingsStore::SettingsStore() {
   addEntry("Misc", "bSearchDeletedOnly", bSearchDeletedOnly_);
   addEntry("Misc", "bShowRecoveryProbability", bShowRecoveryProbability_);
   addEntry("Misc", "strLastDiscImagePath", strLastDiscImagePath_);
+  addEntry("Misc", "strLastDiscImageFilter", strLastDiscImageFilter_);
   addEntry("Misc", "strLastStatePath", strLastStatePath_);
   addEntry("Misc", "strLastSectorsSearchText", strLastSectorsSearchText_);
   addEntry("Misc", "strLastSectorsSearchHex", strLastSectorsSearchHex_);

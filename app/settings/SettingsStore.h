@@ -69,6 +69,9 @@ class SettingsStore : public SettingsStoreBase {
   void setBShowRecoveryProbability(bool value) { setAndSave(bShowRecoveryProbability_, value); }
   std::string strLastDiscImagePath() const { return get(strLastDiscImagePath_); }
   void setStrLastDiscImagePath(std::string value) { set(strLastDiscImagePath_, std::move(value)); }
+  // The filter last chosen in the Open Disk Image dialog, as the dialog names it.
+  std::string strLastDiscImageFilter() const { return get(strLastDiscImageFilter_); }
+  void setStrLastDiscImageFilter(std::string value) { set(strLastDiscImageFilter_, std::move(value)); }
   std::string strLastStatePath() const { return get(strLastStatePath_); }
   void setStrLastStatePath(std::string value) { set(strLastStatePath_, std::move(value)); }
   std::string strLastSectorsSearchText() const { return get(strLastSectorsSearchText_); }
@@ -163,6 +166,7 @@ class SettingsStore : public SettingsStoreBase {
   bool bSearchDeletedOnly_{true};
   bool bShowRecoveryProbability_{true};
   std::string strLastDiscImagePath_;
+  std::string strLastDiscImageFilter_;
   std::string strLastStatePath_;
   std::string strLastSectorsSearchText_;
   std::string strLastSectorsSearchHex_;

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <map>
 #include <utility>
@@ -407,12 +409,52 @@ TEST_F(CFilesListViewTest, TypeAheadFindsRowsByPrefix) {
 TEST_F(CFilesListViewTest, NameColumnTakesTheWidthLeft) {
   view.show();
   view.resize(800, 300);
-  const int others = 60 + 62 + 65 + 90 + 90;
+  int others = 0;
+  for (int column : {Size, Type, Chance, Modified, Created}) others += view.columnWidth(column);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return view.columnWidth(Name) == view.viewport()->width() - others; }));
 
   view.resize(120, 300);  // narrower than the other columns
   ASSERT_TRUE(QTest::qWaitFor([&] { return view.columnWidth(Name) == 50; }));
+}
+
+// At the default widths the dates are shown whole; a column the user widens takes its width
+// from the name column; a cell cut short shows its whole text as a tool tip, one that fits none.
+TEST_F(CFilesListViewTest, DatesFitTheNameTakesTheRestAndCutCellsShowTheirText) {
+  {
+    // 2026-12-28 11:58 UTC: two-digit day, month and hour.
+    constexpr std::uint64_t kLate = (1798459080ull + 11644473600ull) * 10000000ull;
+    ExclusiveTreeLock guard(treeLock);
+    folders.find(kRootId)->addFile(50, DataLocation(), "late.txt", 10, kLate, kLate, true);
+  }
+  view.showFolder(root, 0);
+  view.show();
+  view.resize(900, 300);
+  for (int row = 0; row < view.model()->rowCount(); ++row)
+    for (int column : {Modified, Created})
+      EXPECT_LE(view.itemDelegate()->sizeHint(QStyleOptionViewItem(), view.model()->index(row, column)).width(),
+                view.columnWidth(column))
+          << cell(row, column).toStdString();
+  const auto fitted = [&] {
+    int others = 0;
+    for (int column : {Size, Type, Chance, Modified, Created}) others += view.columnWidth(column);
+    return view.columnWidth(Name) == view.viewport()->width() - others;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(fitted));
+  view.setColumnWidth(Type, view.columnWidth(Type) + 100);
+  ASSERT_TRUE(QTest::qWaitFor(fitted));
+
+  const QModelIndex type = view.model()->index(names().indexOf("a.png"), Type);
+  const auto tipAt = [&](const QModelIndex& index) {
+    QToolTip::hideText();
+    const QPoint at = view.visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(type), "");
+  view.setColumnWidth(Type, 12);
+  EXPECT_EQ(tipAt(type), cell(names().indexOf("a.png"), Type));
 }
 
 TEST_F(CFilesListViewTest, ColumnLayoutIsStoredAndRestored) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +132,40 @@ TEST_F(DriveDialogTest, DoubleClickChoosesAnEntryButNotAGroup) {
   doubleClick(view, view.currentItem());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.chosen().get(), devices_.FindVolume('D', true).get());
+}
+
+// The partitions of an attached disk image are all listed under it, whatever their file
+// system: the system never shows them as lettered volumes.
+TEST_F(DriveDialogTest, AnAttachedImageListsEveryPartitionOfItsTable) {
+  const auto image = test::unpackFixture("mbr-primaries", dir_);
+  ASSERT_FALSE(image.empty());
+  platform::attachDiskImage(image.string());
+  devices_.Refresh();
+  DriveDialog dialog(devices_);
+  QTreeWidgetItem* group = itemContaining(tree(dialog), QString::fromStdString(image.string()));
+  ASSERT_NE(group, nullptr);
+  QStringList systems;
+  for (int i = 0; i < group->childCount(); ++i) systems << group->child(i)->text(0).section(' ', 0, 0);
+  systems.sort();
+  EXPECT_EQ(systems, (QStringList{"FAT12", "FAT16", "FAT32", "NTFS"})) << group->child(0)->text(0).toStdString();
+  tree(dialog).setCurrentItem(group->child(0));
+  EXPECT_TRUE(button(dialog, "1").isEnabled());
+}
+
+// With no disk and no volume to show, the dialog says why and points to the image file link;
+// once something is listed the explanation goes.
+TEST_F(DriveDialogTest, AnEmptyListExplainsItselfAndOffersAnImageFile) {
+  DeviceList nothing;
+  DriveDialog dialog(nothing);
+  dialog.show();
+  auto* why = dialog.findChild<QLabel*>("nothingFound");
+  ASSERT_NE(why, nullptr);
+  EXPECT_TRUE(why->isVisible());
+  EXPECT_TRUE(why->text().contains(QString::fromStdString(resourceText(61719))));
+  EXPECT_TRUE(button(dialog, "1137").isVisible());
+  Ref<ImageInfo> image = nothing.AddImage("/images/card.img");
+  dialog.preselect(image.get());
+  EXPECT_FALSE(why->isVisible());
 }
 
 TEST_F(DriveDialogTest, ImageCreationNamesItsButtonAndOffersNoImageFile) {

@@ -77,5 +77,29 @@ TEST(VolumeHeaderBar, PropertiesOfTheSelectedVolume) {
   EXPECT_EQ(bar.volume(), nullptr);
 }
 
+// The properties pop-up and the drive menu open right under the button that opened them, not
+// somewhere left of the title.
+TEST(VolumeHeaderBar, PopUpAndMenuOpenUnderTheirButtons) {
+  auto image = makeRef<ImageInfo>("/images/none.img", "none.img");
+  VolumeHeaderBar bar;
+  bar.resize(600, bar.sizeHint().height());
+  bar.show();
+  bar.setVolume(image.get());
+  const auto under = [](const QWidget& button, const QRect& opened) {
+    const QRect at(button.mapToGlobal(QPoint(0, 0)), button.size());
+    return opened.top() == at.bottom() + 1 && opened.right() == at.right();
+  };
+  auto& propertiesButton = *bar.findChild<QToolButton*>("1121");
+  QWidget* popup = bar.showProperties();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(under(propertiesButton, popup->geometry()));
+  popup->close();
+  auto& menuButton = *bar.findChild<QToolButton*>("1122");
+  menuButton.click();
+  ASSERT_TRUE(bar.menu()->isVisible());
+  EXPECT_TRUE(under(menuButton, bar.menu()->geometry()));
+  bar.menu()->close();
+}
+
 }  // namespace
 }  // namespace bravik::ui

@@ -1,0 +1,422 @@
+// The main window as a user meets it: where recovered files land, what the save-session question
+// leaves alone, whole-disk images, and the window's own layout from one start to the next.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <atomic>
+#include <cstdlib>
+
+#include "app/Startup.h"
+#include "fs/AnalyzerFactory.h"
+#include "fs/ntfs/NtfsAnalyzer.h"
+#include "app/settings/WindowPlacementRecord.h"
+#include "platform/DiskNamespace.h"
+#include "services/ResourceLibrary.h"
+#include "services/TextIds.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/StubAnalyzer.h"
+#include "ui/BusyStatusBar.h"
+#include "ui/CFilesListView.h"
+#include "ui/CFilesTreeView.h"
+#include "ui/CMainFrame.h"
+#include "ui/CommandIds.h"
+#include "ui/HintPanel.h"
+#include "ui/DriveDialog.h"
+#include "ui/RecoverDialog.h"
+
+namespace bravik::test {
+namespace {
+
+constexpr int kAnalysisLimitMs = 120000;
+
+// Answers the save-session question with `answer` and every other box with its first button;
+// `asked` runs as each box shows, so a test can look at the window behind it.
+class AnsweringPrompter : public Prompter {
+ public:
+  PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon,
+                          MessageButtons buttons) override {
+    shown.push_back(text);
+    if (asked) asked();
+    if (buttons == MessageButtons::YesNoCancel) return answer;
+    return buttons == MessageButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  }
+  void showReport(const std::string& text, const std::string&) override { reports.push_back(text); }
+  FileExistsAnswer fileExists(const std::string&) override { return FileExistsAnswer::OverwriteAll; }
+  PromptAnswer answer = PromptAnswer::Cancel;
+  std::function<void()> asked;
+  std::vector<std::string> shown;
+  std::vector<std::string> reports;
+};
+
+class MainWindowUseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
+    const char* argv[] = {"bravik"};
+    ASSERT_TRUE(startUp(app_, 1, argv));
+    app_.settings.setBShowTips(false);
+    app_.settings.setBShowAskSaveRecoverySession(false);
+    setPrompter(&prompter_);
+  }
+  void TearDown() override {
+    // A test may replace the NTFS analyser; the next ones get the real one.
+    registerAnalyser(FsNtfs, [] { return std::make_unique<NtfsAnalyzer>(); });
+    setPrompter(nullptr);
+    platform::detachAllDiskImages();
+    unsetenv("BRAVIK_CONFIG_DIR");
+  }
+
+  // Opens `image` at start and waits until its analysis (and any deep analysis) has ended.
+  static void analyse(ui::CMainFrame& frame, const std::filesystem::path& image) {
+    bool ended = false;
+    QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
+    frame.setStartupImage(image.string());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kAnalysisLimitMs));
+    ASSERT_GT(frame.tree().topLevelItemCount(), 0);
+  }
+
+  static QTreeWidgetItem* findItem(QTreeWidget& tree, const QString& name) {
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+      if ((*it)->text(0) == name) return *it;
+    return nullptr;
+  }
+
+  // Accepts the recover dialog, when it opens, into `folder` with the folder structure.
+  static void acceptRecoveryWithStructure(const std::filesystem::path& folder) {
+    QTimer::singleShot(0, [folder] {
+      auto* dialog = qobject_cast<ui::RecoverDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QLineEdit*>("outputFolder")->setText(QString::fromStdString(folder.string()));
+      dialog->findChild<QCheckBox*>("structure")->setChecked(true);
+      dialog->accept();
+    });
+  }
+
+  static void waitForRecovery(ui::CMainFrame& frame) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.controller().recoveryRunning().load(); }, 60000));
+  }
+
+  TempDir dir_;
+  ApplicationContext app_;
+  AnsweringPrompter prompter_;
+};
+
+// "Restore folder structure" writes a file to its folder path once below the output folder,
+// whether the file was chosen in the list or its folder in the tree.
+TEST_F(MainWindowUseTest, TheFolderStructureIsWrittenOnceForListAndTreeSelections) {
+  const auto image = unpackFixture("fat16-files", dir_);
+  ASSERT_FALSE(image.empty());
+  ui::CMainFrame frame(app_);
+  analyse(frame, image);
+  QTreeWidgetItem* inner = findItem(frame.tree(), "Inner");
+  ASSERT_NE(inner, nullptr);
+
+  frame.tree().selectItem(ui::treeItemOf(inner));
+  QAbstractItemModel* rows = frame.list().model();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0; }, 5000));
+  for (int row = 0; row < rows->rowCount(); ++row)
+    if (rows->index(row, 0).data().toString() == "b.txt")
+      frame.list().selectionModel()->select(rows->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(frame.list().selectedEntries().size(), 1u);
+  const auto fromList = dir_ / "from-list";
+  acceptRecoveryWithStructure(fromList);
+  emit frame.list().recoverRequested();
+  waitForRecovery(frame);
+  EXPECT_TRUE(std::filesystem::is_regular_file(fromList / "OldDir" / "Inner" / "b.txt"));
+  EXPECT_FALSE(std::filesystem::exists(fromList / "OldDir" / "Inner" / "OldDir"));
+
+  const auto fromTree = dir_ / "from-tree";
+  frame.tree().setFocus();
+  acceptRecoveryWithStructure(fromTree);
+  frame.runCommand(ui::CmdRecover);
+  waitForRecovery(frame);
+  EXPECT_TRUE(std::filesystem::is_regular_file(fromTree / "OldDir" / "Inner" / "b.txt"));
+  EXPECT_FALSE(std::filesystem::exists(fromTree / "OldDir" / "Inner" / "OldDir"));
+}
+
+// Analyse, Open Disk Image (through openVolume) and Select Drive ask before they change anything:
+// Cancel keeps the tree, the list and the volume on show, and the question names the volume
+// that is on show while it is asked.
+TEST_F(MainWindowUseTest, CancellingTheSaveQuestionKeepsTheResultsAndTheVolume) {
+  const auto image = unpackFixture("fat16-files", dir_);
+  const auto other = dir_ / "other.raw";
+  ASSERT_TRUE(gunzipTo(samplesDir() / "windows-ntfs" / "ntfs-lastaccess.raw.gz", other));
+  ui::CMainFrame frame(app_);
+  analyse(frame, image);
+  frame.tree().selectItem(ui::treeItemOf(findItem(frame.tree(), "Docs")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.list().model()->rowCount() > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdSelectDrive)->isEnabled(); }, 5000));
+  app_.settings.setBShowAskSaveRecoverySession(true);
+  const int folders = frame.tree().topLevelItemCount();
+  const int rows = frame.list().model()->rowCount();
+  SourceInfo* const shown = frame.volume();
+  bool volumeKeptWhileAsked = true;
+  prompter_.asked = [&] { volumeKeptWhileAsked = volumeKeptWhileAsked && frame.volume() == shown; };
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  } steps[] = {
+      {"analyse", [&] { frame.runCommand(ui::CmdAnalyse); }},
+      {"open an image", [&] { frame.openVolume(makeRef<ImageInfo>(other.string(), other.string())); }},
+      {"select drive", [&] { frame.runCommand(ui::CmdSelectDrive); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    prompter_.shown.clear();
+    step.run();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_NE(prompter_.shown.front().find(shown->DisplayName()), std::string::npos) << prompter_.shown.front();
+    EXPECT_FALSE(frame.controller().workerRunning());
+    EXPECT_EQ(frame.volume(), shown);
+    EXPECT_EQ(frame.tree().topLevelItemCount(), folders);
+    EXPECT_EQ(frame.list().model()->rowCount(), rows);
+    EXPECT_TRUE(frame.controller().resultsUnsaved());
+  }
+  EXPECT_TRUE(volumeKeptWhileAsked);
+  prompter_.answer = PromptAnswer::No;
+  EXPECT_TRUE(frame.close());
+}
+
+// A whole-disk image of several partitions is not opened at its first partition: the drive
+// dialog lists every partition of its table, whatever file system, and the one picked is analysed.
+TEST_F(MainWindowUseTest, AWholeDiskImageLetsTheUserPickItsPartition) {
+  const auto image = unpackFixture("mbr-primaries", dir_);
+  ASSERT_FALSE(image.empty());
+  ui::CMainFrame frame(app_);
+  QStringList listed;
+  QTimer pick;
+  QObject::connect(&pick, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<ui::DriveDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    pick.stop();
+    auto* tree = dialog->findChild<QTreeWidget*>("1124");
+    QTreeWidgetItem* ntfs = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+      if (!(*it)->parent() || !(*it)->parent()->text(0).contains(QString::fromStdString(image.string()))) continue;
+      listed << (*it)->text(0);
+      if ((*it)->text(0).contains("NTFS")) ntfs = *it;
+    }
+    if (ntfs) tree->setCurrentItem(ntfs);
+    // tools/screenshot takes the README's picture of the dialog here.
+    if (const char* shot = std::getenv("BRAVIK_DRIVE_SCREENSHOT")) {
+      dialog->resize(560, 420);
+      QTest::qWait(300);
+      dialog->grab().save(QString::fromUtf8(shot));
+    }
+    dialog->findChild<QPushButton*>("1")->click();
+  });
+  pick.start(20);
+  analyse(frame, image);
+  ASSERT_GE(listed.size(), 3) << listed.join("; ").toStdString();
+  EXPECT_TRUE(listed.filter("FAT").size() >= 2 && listed.filter("NTFS").size() == 1) << listed.join("; ").toStdString();
+  ASSERT_NE(frame.volume(), nullptr);
+  EXPECT_EQ(frame.volume()->Kind(), SourceKind::Partition);
+  EXPECT_EQ(frame.volume()->FileSystemHint(), static_cast<std::uint32_t>(FsNtfs));
+}
+
+// The folder tree's width is what the user left, from one start to the next, also when the
+// window opens maximised (it was scaled with the window before, start after start).
+TEST_F(MainWindowUseTest, ReopeningMaximisedKeepsTheFolderTreeWidth) {
+  WindowPlacementRecord placement;
+  placement.length = WindowPlacementRecord::kSize;
+  placement.showCmd = 3;
+  placement.left = 40;
+  placement.top = 40;
+  placement.right = 440;
+  placement.bottom = 340;
+  app_.guiState.setCpdWP(placement);
+  app_.guiState.setDwSplitterWidth(150);
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    ui::CMainFrame frame(app_);
+    // The drive dialog of the start is turned down.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<ui::DriveDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    dismiss.start(20);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isMaximized(); }, 5000));
+    QTest::qWait(100);
+    auto* splitter = frame.findChild<QSplitter*>("mainSplitter");
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_GT(frame.width(), 400);
+    EXPECT_EQ(splitter->sizes().front(), 150);
+    ASSERT_TRUE(frame.close());
+    EXPECT_EQ(app_.guiState.dwSplitterWidth(), 150u);
+    EXPECT_EQ(app_.guiState.cpdWP().showCmd, 3u);
+  }
+}
+
+// A source that cannot be opened is named in the message; a recovery whose output folder cannot
+// be created names that folder, does not end as "Recovery finished." and leaves the default
+// output folder as it was.
+TEST_F(MainWindowUseTest, FailuresNameWhatFailedAndAFailedRecoveryIsNotFinished) {
+  const auto image = unpackFixture("fat16-files", dir_);
+  ui::CMainFrame frame(app_);
+  analyse(frame, image);
+  const std::string missing = (dir_ / "no-such.img").string();
+  prompter_.shown.clear();
+  frame.openVolume(makeRef<ImageInfo>(missing, missing));
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_NE(prompter_.shown.front().find(missing), std::string::npos) << prompter_.shown.front();
+
+  app_.settings.setStrRecoverOutputFolder("/kept/");
+  const auto blocker = dir_ / "a-file";
+  std::ofstream(blocker) << "not a folder";
+  const auto out = blocker / "out";
+  frame.tree().selectItem(ui::treeItemOf(findItem(frame.tree(), "Inner")));
+  frame.tree().setFocus();
+  prompter_.shown.clear();
+  acceptRecoveryWithStructure(out);
+  frame.runCommand(ui::CmdRecover);
+  waitForRecovery(frame);
+  QApplication::processEvents();
+  ASSERT_FALSE(prompter_.shown.empty());
+  EXPECT_NE(prompter_.shown.back().find(blocker.string()), std::string::npos) << prompter_.shown.back();
+  EXPECT_NE(frame.status().text().toStdString(), resourceText(TextId::RecoveryFinished));
+  EXPECT_EQ(app_.settings.strRecoverOutputFolder(), "/kept/");
+
+  // A recovery that writes its files stores its folder as the next default.
+  const auto good = dir_ / "good";
+  acceptRecoveryWithStructure(good);
+  frame.runCommand(ui::CmdRecover);
+  waitForRecovery(frame);
+  QApplication::processEvents();
+  EXPECT_EQ(frame.status().text().toStdString(), resourceText(TextId::RecoveryFinished));
+  EXPECT_EQ(app_.settings.strRecoverOutputFolder(), good.string() + "/");
+}
+
+// Recover follows the selection: with folders chosen in the tree it is offered whichever pane
+// (or none) has the focus.
+TEST_F(MainWindowUseTest, RecoverIsOfferedByTheSelectionNotByTheFocus) {
+  const auto image = unpackFixture("fat16-files", dir_);
+  ui::CMainFrame frame(app_);
+  analyse(frame, image);
+  frame.tree().selectItem(ui::treeItemOf(findItem(frame.tree(), "Inner")));
+  frame.list().clearSelection();
+  frame.activateWindow();
+  frame.list().setFocus();
+  frame.runCommand(ui::CmdFocusList);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 2000));
+  // Run from the toolbar with the list focused but empty, it takes the tree's folder.
+  const auto out = dir_ / "out";
+  acceptRecoveryWithStructure(out);
+  frame.runCommand(ui::CmdRecover);
+  waitForRecovery(frame);
+  EXPECT_TRUE(std::filesystem::is_regular_file(out / "OldDir" / "Inner" / "b.txt"));
+}
+
+// While an analysis runs the status bar shows the share done and the time left beside its text,
+// and each bar says what it measures.
+TEST_F(MainWindowUseTest, TheStatusBarShowsTheShareDoneAndTheTimeLeft) {
+  std::atomic<bool> release{false};
+  registerAnalyser(FsNtfs, [&release] {
+    auto stub = std::make_unique<StubAnalyzer>(FsNtfs);
+    stub->deepPossible = false;
+    stub->analysis = [&release](AnalysisContext& context, bool) {
+      context.progress->setRange(100);
+      for (std::uint32_t step = 1; step <= 40; ++step) {
+        context.progress->setPosition(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      for (int i = 0; i < 20000 && !release && !context.cancelled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return rc::Ok;
+    };
+    return std::unique_ptr<FsAnalyzer>(std::move(stub));
+  });
+  const auto sample = dir_ / "ntfs.raw";
+  ASSERT_TRUE(gunzipTo(samplesDir() / "windows-ntfs" / "ntfs-lastaccess.raw.gz", sample));
+  ui::CMainFrame frame(app_);
+  frame.setStartupImage(sample.string());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.status().progressText().startsWith("40%"); }, 20000))
+      << frame.status().progressText().toStdString();
+  EXPECT_TRUE(frame.status().progressText().contains("left"));
+  EXPECT_FALSE(frame.status().bar(0)->toolTip().isEmpty());
+  EXPECT_FALSE(frame.status().bar(1)->toolTip().isEmpty());
+  EXPECT_NE(frame.status().bar(0)->toolTip(), frame.status().bar(1)->toolTip());
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.controller().workerRunning(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.status().busy(); }, 5000));
+  EXPECT_TRUE(frame.status().progressText().isEmpty());
+}
+
+// Once the deep analysis has run (here by itself, after an analysis of few folders), the hint
+// panel no longer offers it.
+TEST_F(MainWindowUseTest, TheDeepAnalysisHintGoesOnceItHasRun) {
+  const auto image = unpackFixture("fat16-files", dir_);
+  ui::CMainFrame frame(app_);
+  analyse(frame, image);
+  const bool lostFiles = frame.action(ui::CmdGoToLostFiles)->isEnabled();
+  EXPECT_EQ(frame.hints().linkCount(), lostFiles ? 1 : 0);
+}
+
+// Without a program for web links or mail, Web Page and Support Mail say so, with the address.
+TEST_F(MainWindowUseTest, WebPageAndSupportMailSayWhenNoProgramTakesThem) {
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const auto empty = dir_ / "no-programs";
+  std::filesystem::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  ui::CMainFrame frame(app_);
+  prompter_.shown.clear();
+  frame.runCommand(ui::CmdWebPage);
+  frame.runCommand(ui::CmdSupportMail);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(prompter_.shown.size(), 2u);
+  EXPECT_NE(prompter_.shown[0].find(resourceText(TextId::WebAddress)), std::string::npos) << prompter_.shown[0];
+  EXPECT_NE(prompter_.shown[1].find("@"), std::string::npos) << prompter_.shown[1];
+}
+
+// Dialogs open centred on the main window, maximised or not.
+TEST_F(MainWindowUseTest, DialogsOpenCentredOnTheWindow) {
+  ui::CMainFrame frame(app_);
+  QTimer dismissDrives;
+  QObject::connect(&dismissDrives, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<ui::DriveDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  dismissDrives.start(20);
+  frame.show();
+  frame.setGeometry(20, 30, 500, 400);
+  QTest::qWait(100);
+  dismissDrives.stop();
+  for (bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised);
+    if (maximised) {
+      frame.showMaximized();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isMaximized(); }, 5000));
+      QTest::qWait(100);
+    }
+    QPoint offset(1000, 1000);
+    QTimer::singleShot(50, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog) return;
+      offset = dialog->frameGeometry().center() - frame.frameGeometry().center();
+      dialog->close();
+    });
+    frame.runCommand(ui::CmdOptions);
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+  }
+}
+
+}  // namespace
+}  // namespace bravik::test
