@@ -14,8 +14,7 @@ bool DiskDevice::Open(std::uint32_t number, bool quiet) {
   platform_ = os.kind;
   osLevel_ = os.level;
   lastError_ = 0;
-  if (platform_ == platform::PlatformKind::Win9xExtended || platform_ == platform::PlatformKind::Win95Base)
-    return openWin9x(quiet);
+  if (platform::isWin9x(platform_)) return openWin9x(quiet);
   platform::DiskEntry entry;
   if (platform_ != platform::PlatformKind::NtFamily) {
     lastError_ = rc::InvalidHandle;

@@ -13,9 +13,7 @@ bool VolumeSource::Open(bool quiet) {
   Close();
   platform_ = platform::currentOsClass().kind;
   openError_ = 0;
-  const bool win9x =
-      platform_ == platform::PlatformKind::Win9xExtended || platform_ == platform::PlatformKind::Win95Base;
-  if (win9x) {
+  if (platform::isWin9x(platform_)) {
     vwin32_ = platform::openVwin32(openError_);
     if (vwin32_ != 0) return true;
   } else if (platform_ != platform::PlatformKind::NtFamily) {
@@ -43,7 +41,7 @@ void VolumeSource::Close() {
 std::uint32_t VolumeSource::Read(std::uint64_t first, void* buffer, std::size_t bufferSize,
                                  ResultCode& error, std::uint32_t count, std::uint32_t sectorShift,
                                  bool zeroFillUnreadable) {
-  if (platform_ != platform::PlatformKind::NtFamily)
+  if (platform::isWin9x(platform_))
     return readWin9x(first, buffer, bufferSize, error, count, sectorShift, zeroFillUnreadable);
   const std::uint32_t sectorSize = checkedRunSectorSize(device_.get(), sectorShift, count, bufferSize, error);
   if (sectorSize == 0) return 0;

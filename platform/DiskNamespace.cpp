@@ -142,8 +142,7 @@ std::vector<DiskEntry> physicalDisks() {
 }
 
 bool findDisk(std::uint32_t number, DiskEntry& entry) {
-  const PlatformKind kind = currentOsClass().kind;
-  if (kind == PlatformKind::Win9xExtended || kind == PlatformKind::Win95Base) return findWin9xDisk(number, entry);
+  if (isWin9x(currentOsClass().kind)) return findWin9xDisk(number, entry);
   const std::vector<DiskEntry> disks = physicalDisks();
   if (number >= disks.size()) return false;
   entry = disks[number];

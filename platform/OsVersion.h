@@ -9,6 +9,9 @@ namespace bravik::platform {
 
 enum class PlatformKind : std::uint32_t { NtFamily = 0, Win9xExtended = 1, Win95Base = 2, Unsupported = 3 };
 
+// Windows 95, 98 or Me: volumes through VWIN32, disks through the QXIO driver.
+constexpr bool isWin9x(PlatformKind kind) { return kind == PlatformKind::Win9xExtended || kind == PlatformKind::Win95Base; }
+
 // 0 Windows 95, 1 later 9x, 2 NT before 5, 3 NT 5.0 (or x.0), 4 NT 5.1 and later, 5 unknown.
 using OsLevel = std::uint32_t;
 
