@@ -4,6 +4,7 @@
 
 #include "services/OperationReport.h"
 #include "services/ResourceLibrary.h"
+#include "services/ShowResultCode.h"
 #include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "app/ImageJob.h"
@@ -183,6 +184,13 @@ void ScanController::runWorker(bool deep) {
     AnalysisContext context = contextFor(report);
     result = deep ? analyser_->deepAnalyse(false, context) : analyser_->analyse(context);
     send(MsgBusy{false});
+    // An analysis that ended on an error says so and why, not only the command line's status.
+    if (failed(result) && !stopRequested_.load()) {
+      if (result == rc::PositionNotReached)
+        report.addResourceLine(ReportLineKind::Error, TextId::SourceShorterThanVolume, {});
+      else
+        report.addResourceLine(ReportLineKind::Error, TextId::AnalysisEndedEarly, {resultCodeText(result)});
+    }
   }
   lastResult_ = result;
   releaseWorkerSlot(report.lines());

@@ -492,6 +492,10 @@ const StringEntry kStrings[] = {
     // Help menu: no program for the web page or the mail
     {62110, "No web browser could be started to show %s. Open that address in a browser."},
     {62111, "No mail program could be started. Write to %s with a mail program of your choice."},
+    // Report of an analysis that ended on an error
+    {62112, "The analysis stopped: the disk or image is shorter than the volume it holds (a "
+            "truncated image file?). What was found before its end is listed."},
+    {62113, "The analysis stopped early: %s"},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/HeadlessTreeWindow.h"
 #include "services/ResourceLibrary.h"
 #include "platform/DiskNamespace.h"
@@ -53,7 +55,7 @@ TEST_F(DeviceListTest, VolumesShowLabelLetterFileSystemSizeAndDevice) {
   EXPECT_EQ(devices.FindVolume('F', true)->FileSystemHint(), static_cast<std::uint32_t>(FsHfs));
 }
 
-TEST_F(DeviceListTest, AttachedImagesAreDisksWithTheirHfsTablePartitions) {
+TEST_F(DeviceListTest, AttachedImagesAreDisksWithEveryTablePartition) {
   platform::setVolumesForTests(std::vector<platform::VolumeEntry>{});
   test::DiskImageBuilder image(12000);
   image.entry(0, 0, 0xAF, 100).hfsPlusHeader(102, 4096, 500).entry(0, 1, 0x07, 5000).ntfsBoot(5000, 4000);
@@ -67,10 +69,12 @@ TEST_F(DeviceListTest, AttachedImagesAreDisksWithTheirHfsTablePartitions) {
   Ref<DiskInfo> disk = devices.FindDisk(static_cast<std::uint32_t>(machine), true);
   ASSERT_TRUE(disk);
   EXPECT_NE(disk->DisplayName().find(path), std::string::npos);
-  // The device list walks tables for the HFS family only: volumes of the others are mounted.
-  const auto table = disk->Table();
-  ASSERT_EQ(table.size(), 1u);
-  EXPECT_EQ(table[0]->fsKind(), static_cast<std::uint32_t>(FsHfs));
+  // The system never shows an image's partitions as volumes: its table lists every family
+  // (a machine disk's lists the HFS family only, the others being lettered volumes).
+  std::vector<std::uint32_t> kinds;
+  for (const auto& partition : disk->Table()) kinds.push_back(partition->fsKind());
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::uint32_t>{FsNtfs, FsHfs}));
   EXPECT_FALSE(devices.FindDisk(static_cast<std::uint32_t>(machine + 1), false)) << "cannot be opened";
   EXPECT_FALSE(devices.HasFoundPartitions());
 }

@@ -418,5 +418,19 @@ TEST_F(MainWindowUseTest, DialogsOpenCentredOnTheWindow) {
   }
 }
 
+// An analysis that cannot go on says why: a truncated image is shorter than the volume it holds.
+TEST_F(MainWindowUseTest, ATruncatedImageSaysItIsShorterThanItsVolume) {
+  const auto whole = unpackFixture("ntfs-files", dir_);
+  ASSERT_FALSE(whole.empty());
+  const auto cut = dir_ / "cut.img";
+  std::filesystem::copy_file(whole, cut);
+  std::filesystem::resize_file(cut, 9000000);
+  ui::CMainFrame frame(app_);
+  analyse(frame, cut);
+  const std::string why = resourceText(TextId::SourceShorterThanVolume);
+  ASSERT_FALSE(prompter_.reports.empty());
+  EXPECT_NE(prompter_.reports.front().find(why), std::string::npos) << prompter_.reports.front();
+}
+
 }  // namespace
 }  // namespace bravik::test
