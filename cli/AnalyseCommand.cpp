@@ -9,8 +9,10 @@
 #include "services/TextIds.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
+#include "cli/FilterOptions.h"
 #include "cli/FoundEntries.h"
 #include "cli/SearchOptions.h"
+#include "fs/TreeFilter.h"
 
 namespace bravik::cli {
 
@@ -25,7 +27,7 @@ std::string chanceText(std::int32_t chance) {
 struct AnalyseOptions {
   std::string source;
   bool json = false;
-  bool deletedOnly = false;
+  FilterArgs filter;
   bool noChance = false;
   bool deepNever = false;
   SearchArgs search;
@@ -51,6 +53,12 @@ void printJsonEntry(const FoundEntry& e, std::int32_t chance, bool first) {
 
 int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
   const bool json = options.json;
+  FileFilter filter;
+  std::string filterError;
+  if (!filterFromArgs(options.filter, filter, filterError)) {
+    std::fprintf(stderr, "bravik-cli: %s\n", filterError.c_str());
+    return kExitUsage;
+  }
   const AnalysisRequest request{options.source, common.scanFlags,
                                 options.deepNever ? DeepMode::Never : DeepMode::Auto, options.search,
                                 common.session, options.saveSession};
@@ -62,11 +70,12 @@ int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
     if (!error.empty()) std::fprintf(stderr, "bravik-cli: %s\n", error.c_str());
     return status;
   }
+  std::unordered_set<TreeItem> hidden;
+  if (filter.isActive()) hidden = applyFilterToTree(run.tree, run.folders, run.treeLock, filter);
   // Entries are printed as they are walked; the JSON document is written piece by piece.
   bool first = true;
   if (json) std::printf("{\n  \"entries\": [");
   forEachEntry(run.tree, run.folders, run.treeLock, [&](const FoundEntry& e) {
-    if (options.deletedOnly && !e.deleted) return;
     // Estimates are asked for deleted files only, as the file list does.
     const std::int32_t chance = (!options.noChance && !e.folder && e.deleted)
                                     ? run.controller->computeProbability(e.folderId, e.fileId)
@@ -81,7 +90,7 @@ int runAnalyse(const AnalyseOptions& options, const CommonOptions& common) {
                   chanceText(chance).c_str(), isoTime(e.modified).c_str(),
                   isoTime(e.created).c_str(), e.path.c_str());
     }
-  });
+  }, &hidden);
   if (json) {
     const nlohmann::json report(run.window.reportLines);
     std::printf("\n  ],\n  \"report\": %s,\n  \"interrupted\": %s\n}\n",
@@ -106,7 +115,7 @@ DefinedCommand defineAnalyseCommand(CLI::App& program) {
                       "Save the analysis as a session file once it has ended (not after Ctrl-C)")
       ->type_name("FILE");
   analyse->add_flag("--json", options->json, "Print a JSON object with an array \"entries\"");
-  analyse->add_flag("--deleted-only", options->deletedOnly, "List deleted entries only");
+  addFilterOptions(*analyse, options->filter);
   analyse->add_flag("--no-chance", options->noChance, "Do not estimate recovery chances");
   CLI::Option* deepFlag = addSearchOptions(*analyse, options->search);
   analyse

@@ -7,14 +7,16 @@
 namespace bravik::cli {
 
 void forEachEntry(const TreeWindow& tree, const FolderMap& folders, TreeLock& lock,
-                  const std::function<void(const FoundEntry&)>& visit) {
+                  const std::function<void(const FoundEntry&)>& visit,
+                  const std::unordered_set<TreeItem>* hidden) {
   // (item, its path); a stack so that deep trees need no recursion. Children are pushed in
   // reverse so that they come out in the tree's order.
   std::vector<std::pair<TreeItem, std::string>> pending;
   std::vector<TreeItem> level;
   auto pushChildren = [&](TreeItem parent, const std::string& prefix) {
     level.clear();
-    for (TreeItem c = tree.firstChild(parent); c != 0; c = tree.nextSibling(c)) level.push_back(c);
+    for (TreeItem c = tree.firstChild(parent); c != 0; c = tree.nextSibling(c))
+      if (!hidden || hidden->count(c) == 0) level.push_back(c);
     for (auto it = level.rbegin(); it != level.rend(); ++it)
       pending.emplace_back(*it, prefix.empty() ? tree.itemText(*it) : prefix + "/" + tree.itemText(*it));
   };
@@ -36,6 +38,7 @@ void forEachEntry(const TreeWindow& tree, const FolderMap& folders, TreeLock& lo
       folderEntry.created = folder->creation;
       folderEntry.modified = folder->modification;
       for (const FileItem& file : folder->files()) {
+        if (file.hiddenByFilter) continue;
         FoundEntry& entry = files.emplace_back();
         entry.path = path + "/" + file.name;
         entry.name = file.name;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "base/TreeWindow.h"
 #include "fs/DataLocation.h"
@@ -28,9 +29,11 @@ struct FoundEntry {
 };
 
 // Calls `visit` for every entry. A folder's files are copied under the shared tree lock and
-// visited after it is released, so `visit` may take the lock itself.
+// visited after it is released, so `visit` may take the lock itself. Items in `hidden` (with
+// everything below them) and files hidden by the filter are passed over.
 void forEachEntry(const TreeWindow& tree, const FolderMap& folders, TreeLock& lock,
-                  const std::function<void(const FoundEntry&)>& visit);
+                  const std::function<void(const FoundEntry&)>& visit,
+                  const std::unordered_set<TreeItem>* hidden = nullptr);
 
 // "YYYY-MM-DDTHH:MM:SSZ" of a FILETIME; empty for 0.
 std::string isoTime(std::uint64_t filetime);

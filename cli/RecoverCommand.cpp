@@ -8,10 +8,12 @@
 #include "services/TextIds.h"
 #include "cli/AnalysisRun.h"
 #include "cli/Commands.h"
+#include "cli/FilterOptions.h"
 #include "cli/RecoverPrompter.h"
 #include "cli/SearchOptions.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/FolderItem.h"
+#include "fs/TreeFilter.h"
 #include "platform/Interrupts.h"
 #include "recovery/NameRules.h"
 #include "recovery/OutputFolderCheck.h"
@@ -103,6 +105,7 @@ struct RecoverArgs {
   bool streams = true;
   bool allowSameDevice = false;
   SearchArgs search;
+  FilterArgs filter;
 };
 
 // The recovery options `args` ask for; false (the reason on standard error) for a usage error.
@@ -124,14 +127,20 @@ bool readOptions(const RecoverArgs& args, RecoveryOptions& options) {
     std::fprintf(stderr, "bravik-cli: --replace-char needs a character allowed in file names\n");
     return false;
   }
+  std::string filterError;
+  if (!filterFromArgs(args.filter, options.filter, filterError)) {
+    std::fprintf(stderr, "bravik-cli: %s\n", filterError.c_str());
+    return false;
+  }
   const bool ask = options.conflictMode == NameConflictPolicy::Mode::Ask;
   options.replacement = replaceChar != 0 ? replaceChar : ask ? '?' : '_';
   return true;
 }
 
-// The tree items and list entries the PATHs name; without PATH every top-level folder. False
-// (the reason on standard error) when a PATH names nothing.
+// The tree items and list entries the PATHs name; without PATH every top-level folder that the
+// filter does not hide. False (the reason on standard error) when a PATH names nothing.
 bool selectPaths(AnalysisRun& run, const RecoverArgs& args, const std::string& where,
+                 const std::shared_ptr<const std::unordered_set<TreeItem>>& hiddenItems,
                  Selection& selection) {
   for (const std::string& path : args.paths) {
     if (!findPath(run, kTreeRoot, {}, path, 0, selection)) {
@@ -142,7 +151,7 @@ bool selectPaths(AnalysisRun& run, const RecoverArgs& args, const std::string& w
   if (args.paths.empty()) {
     for (TreeItem item = run.tree.firstChild(kTreeRoot); item != 0;
          item = run.tree.nextSibling(item)) {
-      selection.folders.push_back(item);
+      if (!hiddenItems || hiddenItems->count(item) == 0) selection.folders.push_back(item);
     }
   }
   return true;
@@ -219,8 +228,13 @@ int runRecover(RecoverArgs args, const CommonOptions& common) {
                  resourceText(TextId::OutputOnSourceDevice).c_str());
     return kExitFailure;
   }
+  if (options.filter.isActive()) {
+    options.hiddenItems = std::make_shared<const std::unordered_set<TreeItem>>(
+        applyFilterToTree(run.tree, run.folders, run.treeLock, options.filter));
+  }
   Selection selection;
-  if (!selectPaths(run, args, common.session.empty() ? args.source : common.session, selection))
+  if (!selectPaths(run, args, common.session.empty() ? args.source : common.session,
+                   options.hiddenItems, selection))
     return kExitFailure;
 
   RecoverPrompter prompter;
@@ -270,6 +284,7 @@ DefinedCommand defineRecoverCommand(CLI::App& program) {
                     "Write to an output folder on the device being recovered from (refused "
                     "otherwise: it can overwrite what is still to be recovered)");
   addSearchOptions(*recover, args->search);
+  addFilterOptions(*recover, args->filter);
   return {recover, [args](const CommonOptions& common) { return runRecover(*args, common); }};
 }
 

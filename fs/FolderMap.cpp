@@ -37,6 +37,14 @@ void FolderMap::clear() {
   folders_.clear();
 }
 
+std::vector<Ref<FolderItem>> FolderMap::all() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::vector<Ref<FolderItem>> folders;
+  folders.reserve(folders_.size());
+  for (const auto& [id, folder] : folders_) folders.push_back(Ref<FolderItem>::share(folder));
+  return folders;
+}
+
 std::size_t FolderMap::count() const {
   std::lock_guard<std::mutex> hold(lock_);
   return folders_.size();

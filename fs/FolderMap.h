@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "base/RefCounted.h"
 #include "fs/FolderItem.h"
@@ -30,6 +31,8 @@ class FolderMap {
   void remove(std::uint32_t id, const FolderItem* folder);
   void clear();
   std::size_t count() const;
+  // Every folder, each with an added reference, in ascending id order.
+  std::vector<Ref<FolderItem>> all() const;
 
   // int32 300; per folder in ascending id order byte 1, uint32 id, the folder; then byte 0.
   void save(ArchiveWriter& out) const;

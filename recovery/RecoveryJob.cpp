@@ -64,7 +64,7 @@ bool RecoveryJob::applyDeletedOnlyRule(bool sourceIsPartition) {
     for (const RecoveryListEntry& entry : listEntries_)
       if (entry.folderItem != 0) liveEntry = liveEntry || folderIsLive(entry.folderItem);
   }
-  if (sourceIsPartition || liveEntry || filter_.showsExistingOnly()) options_.allFiles = true;
+  if (sourceIsPartition || liveEntry || options_.filter.showsExistingOnly()) options_.allFiles = true;
   return options_.allFiles;
 }
 

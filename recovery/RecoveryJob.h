@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/MainWindowSink.h"
@@ -20,13 +21,13 @@
 #include "base/ProgressSink.h"
 #include "base/Prompter.h"
 #include "base/TreeWindow.h"
+#include "fs/FileFilter.h"
 #include "fs/FolderMap.h"
 #include "fs/FsAnalyzer.h"
 #include "fs/RecoveryControl.h"
 #include "fs/TreeLock.h"
 #include "platform/PathLimits.h"
 #include "recovery/NameConflictPolicy.h"
-#include "recovery/RecoveryFilter.h"
 
 namespace bravik {
 
@@ -50,6 +51,12 @@ struct RecoveryOptions {
   // "?" means: ask with the name-repair prompt.
   char replacement = '?';
   NameConflictPolicy::Mode conflictMode = NameConflictPolicy::Mode::Ask;
+  // The copy of the main window's filter taken when the job is made: it decides which files of
+  // the folders written are taken.
+  FileFilter filter;
+  // The folder tree items the filter hides (see TreeFilter.h): a folder's recovery passes over
+  // them. Null when nothing is hidden.
+  std::shared_ptr<const std::unordered_set<TreeItem>> hiddenItems;
 };
 
 // One entry of a list selection: a folder (its tree item) or a file of the open folder.
@@ -104,7 +111,7 @@ class RecoveryJob {
   Prompter& prompter() const;
   OperationReport& report() { return report_; }
   NameConflictPolicy& conflicts() { return conflicts_; }
-  const RecoveryFilter& filter() const { return filter_; }
+  const FileFilter& filter() const { return options_.filter; }
   RecoveryControl& control() { return control_; }
   FsAnalyzer* analyser() const { return analyser_.get(); }
   const std::string& basePath() const { return basePath_; }
@@ -126,7 +133,6 @@ class RecoveryJob {
   RecoveryAnalyserMaker makeAnalyser_;
   OperationReport report_;
   NameConflictPolicy conflicts_;
-  RecoveryFilter filter_;
   RecoveryControl control_;
   std::unique_ptr<FsAnalyzer> analyser_;
   std::string basePath_;  // absolute, ends in "/"

@@ -35,7 +35,7 @@ std::vector<FileItem> takeFiles(RecoveryJob& job, const FolderItem& folder, std:
   if (stop <= next) next = end;
   for (; next < stop; ++next) {
     const FileItem& file = files[next];
-    if ((job.options().allFiles || file.deleted) && job.filter().accepts(file))
+    if ((job.options().allFiles || file.deleted) && job.filter().acceptsFile(file.deleted != 0, file))
       taken.push_back(file);
   }
   return taken;
@@ -145,6 +145,8 @@ bool writeTreeLevel(RecoveryJob& job, TreeItem item, const std::string& parentPa
   bool result = true;
   for (TreeItem child = tree.firstChild(item); child != 0 && !job.stopRequested();
        child = tree.nextSibling(child)) {
+    const auto& hidden = job.options().hiddenItems;
+    if (hidden && hidden->count(child) != 0) continue;
     result = writeTreeLevel(job, child, folderPath, depth + 1);
   }
   return result;
