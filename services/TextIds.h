@@ -62,6 +62,18 @@ inline constexpr std::uint32_t Help = 61254;
 inline constexpr std::uint32_t SelectDrive = 61351;             // also the drive dialog's title
 inline constexpr std::uint32_t Preview = 61362;
 
+// Preview hosts and the office viewer.
+inline constexpr std::uint32_t PreviewWindowTitle = 61363;
+inline constexpr std::uint32_t PreviewNotAvailable = 61364;
+inline constexpr std::uint32_t PreviewCaption = 61365;      // the file name
+inline constexpr std::uint32_t PreviewFailed = 61368;
+inline constexpr std::uint32_t PreviewSelectFile = 61369;
+inline constexpr std::uint32_t OfficePreviewNotice = 61370;
+inline constexpr std::uint32_t ShowOfficePreview = 61371;
+inline constexpr std::uint32_t OfficeNeedsLibreOffice = 62400;
+inline constexpr std::uint32_t OfficeConverting = 62401;
+inline constexpr std::uint32_t OfficeConversionFailed = 62402;
+
 // File list: recovery chances (good, average, poor in a row) and column headers; type names.
 inline constexpr std::uint32_t ChanceGood = 61237;
 inline constexpr std::uint32_t ChanceAverage = 61238;

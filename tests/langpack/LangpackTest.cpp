@@ -31,6 +31,7 @@ const std::vector<std::pair<unsigned, unsigned>> kUsedRanges = {
     {61204, 61210}, {61213, 61229}, {61231, 61254}, {61256, 61271}, {61273, 61274},
     {61276, 61290}, {61292, 61296}, {61298, 61298}, {61300, 61355},
     {61357, 61375}, {61379, 61439}, {61640, 61653},
+    {62400, 62402},  // the office preview's LibreOffice messages
 };
 
 std::set<unsigned> usedNumbers() {

@@ -27,6 +27,8 @@ set(layer_ui 9)
 # rank: it stands alone and includes only its own headers.
 set(extra_services langpack)
 set(extra_signatures sigprobe)
+# The preview layer includes the preview plug-in's interface.
+set(extra_preview peekplug)
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
@@ -76,8 +78,9 @@ foreach(layer sigprobe base platform driver services io partitions fs recovery s
   endif()
 endforeach()
 # Fuzz targets and the shared test support reach the whole core and its test helpers, never a
-# front end; the fuzz targets also run the signature library's processors.
-set(extra_app sigprobe)
+# front end; the fuzz targets also run the signature library's processors and the preview
+# plug-in's RTF reader.
+set(extra_app sigprobe peekplug)
 foreach(folder tests/fuzz tests/support)
   if(IS_DIRECTORY "${ROOT}/${folder}")
     check_folder(${folder} app)
