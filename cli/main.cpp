@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/CrashReporter.h"
 #include "app/Startup.h"
 #include "cli/CliContext.h"
 #include "cli/CliPrompter.h"
+#include "cli/CrashReportCommand.h"
 #include "cli/Commands.h"
 #include "cli/PartitionsFileOption.h"
 #include "partitions/PartitionTableScan.h"
@@ -31,6 +33,9 @@ bool parseFlags(const std::string& text, std::uint32_t& flags) {
 
 int main(int argc, char** argv) {
   using namespace bravik;
+  // A crash offers its report through a fresh copy of this program (app/CrashReporter.h).
+  if (argc == 3 && std::string(argv[1]) == kCrashReportArgument) return cli::runCrashReportCommand(argv[2]);
+  installCrashReporter();
   CLI::App app{"Bravik: recovers deleted and lost files from disks, partitions and images.",
                "bravik-cli"};
   // At most one command; a missing or unknown one is told below.

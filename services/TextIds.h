@@ -41,6 +41,7 @@ inline constexpr std::uint32_t CannotCloseWhileBusy = 61234;
 inline constexpr std::uint32_t Options = 61263;                 // the options dialog's caption
 inline constexpr std::uint32_t AboutProgram = 61313;            // followed by the build date
 inline constexpr std::uint32_t SupportMailSubject = 61320;
+inline constexpr std::uint32_t CrashQuestion = 61324;           // the crash report offer
 inline constexpr std::uint32_t SearchMoreLostFiles = 61292;     // hint panel link: deep analysis
 inline constexpr std::uint32_t ShowFilesFoundByType = 61294;    // hint panel link
 inline constexpr std::uint32_t HintBalloon = 61373;             // "Not everything found? ..."
