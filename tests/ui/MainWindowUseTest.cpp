@@ -143,6 +143,7 @@ TEST_F(MainWindowUseTest, TheFolderStructureIsWrittenOnceForListAndTreeSelection
   EXPECT_FALSE(std::filesystem::exists(fromList / "OldDir" / "Inner" / "OldDir"));
 
   const auto fromTree = dir_ / "from-tree";
+  frame.list().clearSelection();
   frame.tree().setFocus();
   acceptRecoveryWithStructure(fromTree);
   frame.runCommand(ui::CmdRecover);
