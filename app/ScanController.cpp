@@ -113,6 +113,8 @@ bool ScanController::startDeepAnalysis() {
   };
   if (!analyser_ || !analyser_->canDeepAnalyse()) return notStarted();
   if (workerRunning()) stopWorker();
+  // The deep-analysis options may have changed since the analyser was made.
+  if (shared_.settings) analyser_->setOptions(shared_.settings->analysisOptions());
   resultsUnsaved_ = true;
   return startWorker(true) || notStarted();
 }

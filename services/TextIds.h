@@ -278,6 +278,38 @@ inline constexpr std::uint32_t PropertySectorSize = 61749;
 inline constexpr std::uint32_t PropertyClusterSize = 61750;
 inline constexpr std::uint32_t PropertyFileSystem = 61751;
 
+// Advanced filter, search by name and the deep-analysis options.
+inline constexpr std::uint32_t NothingMatching = 61213;        // the search text
+inline constexpr std::uint32_t ApplyingFilter = 61226;
+inline constexpr std::uint32_t RemovingFilter = 61227;
+inline constexpr std::uint32_t AllFileTypes = 61287;
+inline constexpr std::uint32_t SearchLostRecords = 61293;
+inline constexpr std::uint32_t SearchRecycleRecords = 61372;
+inline constexpr std::uint32_t FilterTitle = 61880;
+inline constexpr std::uint32_t FilterDeletedOnly = 61881;
+inline constexpr std::uint32_t FilterExistingOnly = 61882;
+inline constexpr std::uint32_t FilterAllFiles = 61883;
+inline constexpr std::uint32_t FilterNameMask = 61884;
+inline constexpr std::uint32_t FilterUseDate = 61885;
+inline constexpr std::uint32_t FilterCreationTime = 61886;
+inline constexpr std::uint32_t FilterModificationTime = 61887;
+inline constexpr std::uint32_t FilterLastDays = 61888;
+inline constexpr std::uint32_t FilterDays = 61889;
+inline constexpr std::uint32_t FilterBetween = 61890;
+inline constexpr std::uint32_t FilterAnd = 61891;
+inline constexpr std::uint32_t FilterUseSize = 61892;
+inline constexpr std::uint32_t FilterAtLeast = 61893;
+inline constexpr std::uint32_t FilterAtMost = 61894;
+inline constexpr std::uint32_t FilterKb = 61895;
+inline constexpr std::uint32_t FilterHideEmptyFolders = 61896;
+inline constexpr std::uint32_t SearchTitle = 61897;
+inline constexpr std::uint32_t SearchFindWhat = 61898;
+inline constexpr std::uint32_t SearchWholeName = 61899;
+inline constexpr std::uint32_t SearchMatchCase = 61900;
+inline constexpr std::uint32_t SearchDeletedOnly = 61901;
+inline constexpr std::uint32_t DeepOptionsTitle = 61902;
+inline constexpr std::uint32_t Searching = 61903;
+
 // Recover dialog: why every file is recovered.
 inline constexpr std::uint32_t DeletedOnlyNotApplicable = 62100;
 

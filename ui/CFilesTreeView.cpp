@@ -132,6 +132,10 @@ void CFilesTreeView::mirrorSelect(TreeItem item) {
   selectItem(item);
 }
 
+void CFilesTreeView::showHidden(const std::unordered_set<TreeItem>* hidden) {
+  for (const auto& [item, widget] : items_) widget->setHidden(hidden && hidden->count(item) != 0);
+}
+
 void CFilesTreeView::contextMenuEvent(QContextMenuEvent* event) {
   // A click on an item selects it first, keeping the other selected items only when the click
   // hits one of them.

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/TreeWindow.h"
@@ -47,6 +48,8 @@ class CFilesTreeView : public QTreeWidget {
   void mirrorImage(TreeItem item, int image);
   void mirrorExpand(TreeItem item, bool expanded);
   void mirrorSelect(TreeItem item);
+  // Hides the items the filter takes out (null: shows every item again).
+  void showHidden(const std::unordered_set<TreeItem>* hidden);
 
  signals:
   // The current folder changed (0: none).

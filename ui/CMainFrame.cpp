@@ -20,12 +20,14 @@
 #include "base/TextFormat.h"
 #include "fs/AnalyzerFactory.h"
 #include "io/SectorSource.h"
+#include "signatures/ProgramSignatureLibrary.h"
 #include "ui/AboutDialog.h"
 #include "ui/BalloonHint.h"
 #include "ui/BusyStatusBar.h"
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
 #include "ui/CommandIds.h"
+#include "ui/DeepAnalysisOptionsDialog.h"
 #include "ui/MainCommands.h"
 #include "ui/DeviceListWatcher.h"
 #include "ui/DiskImageChooser.h"
@@ -100,8 +102,14 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   context.recoveryRunning = [this] { return controller_->recoveryRunning().load(); };
   context.infoMode = app_.flags.info;
   list_->bind(context);
+  filter_ = std::make_unique<FilterCommand>(FilterCommandContext{
+      this, &app_.settings, tree_, list_, &folders_, &treeLock_,
+      [this](const std::string& text) { controller_->setStatusText(text); }});
+  search_ = std::make_unique<NameSearchCommand>(
+      NameSearchContext{this, &app_.settings, tree_, list_, &folders_, &treeLock_});
 
   actions_ = createCommandActions(*this, [this](std::uint32_t command) { runCommand(command); });
+  actions_[CmdAdvancedFilter]->setCheckable(true);
   createMenus(*this, actions_);
   createToolBar(*this, actions_);
   balloon_ = new BalloonHint(app_.settings, this);
@@ -292,7 +300,10 @@ void CMainFrame::runCommand(std::uint32_t command) {
   switch (command) {
     case CmdAnalyse: startAnalysis(); break;
     case CmdStop: controller_->stop(); break;
-    case CmdDeepAnalysis: controller_->startDeepAnalysis(); break;
+    case CmdDeepAnalysis: deepAnalysis(); break;
+    case CmdAdvancedFilter: filter_->run(); break;
+    case CmdSearchByName: search_->search(); break;
+    case CmdFindNext: search_->findNext(); break;
     case CmdGoToLostFiles: goToLostFiles(); break;
     case CmdSelectDrive: selectDrive(false); break;
     case CmdSearchPartitions: selectDrive(true); break;
@@ -361,6 +372,10 @@ void CMainFrame::updateCommands() {
   actions_[CmdGoToLostFiles]->setEnabled(static_cast<bool>(folders_.find(kFoundByTypeFolderId)));
   const bool selection = !tree_->selectedFolders().empty() || !list_->selectedEntries().empty();
   actions_[CmdRecover]->setEnabled(static_cast<bool>(volume_) && selection && !recovering);
+  actions_[CmdAdvancedFilter]->setEnabled(controller_->canFilter(static_cast<bool>(volume_)));
+  actions_[CmdAdvancedFilter]->setChecked(filter_->isActive());
+  actions_[CmdSearchByName]->setEnabled(ScanController::canSearch(tree_->topLevelItemCount() > 0) && !search_->running());
+  actions_[CmdFindNext]->setEnabled(ScanController::canFindNext(search_->hasText()) && !search_->running());
   actions_[CmdHelpContents]->setEnabled(false);
   // The stop button stays unavailable while a recovery is being stopped.
   if (recovering && controller_->recoveryStop().load()) actions_[CmdStop]->setEnabled(false);
@@ -439,6 +454,7 @@ void CMainFrame::startAnalysis() {
   // Asked before anything is cleared: Cancel keeps the results as they are.
   if (controller_->askSaveSession() == PromptAnswer::Cancel) return;
   hints_->setHints(false, false);
+  forgetFilterAndSearch();
   tree_->clearAll();
   list_->clearList();
   controller_->startAnalysis(*volume_);
@@ -503,6 +519,7 @@ void CMainFrame::selectDrive(bool search) {
   context.forgetAnalysis = [this] {
     controller_->releaseAnalysers();
     hints_->setHints(false, false);
+    forgetFilterAndSearch();
     tree_->clearAll();
     list_->clearList();
   };
@@ -541,6 +558,7 @@ SessionCommandContext CMainFrame::sessionCommandContext() {
   SessionCommandContext context{this, controller_.get(), &devices_, &app_.settings, {}};
   context.clearViews = [this] {
     hints_->setHints(false, false);
+    forgetFilterAndSearch();
     tree_->clearAll();
     list_->clearList();
   };
@@ -593,6 +611,8 @@ void CMainFrame::recover(bool fromTree) {
     if (shown == 0 || entries.empty()) return;
     existing = existing || list_->selectionHasExistingEntry();
   }
+  // A filter that shows existing files only leaves nothing deleted to choose.
+  existing = existing || filter_->filter().showsExistingOnly();
   const std::uint32_t kind = controller_->analyser() ? controller_->analyser()->kind() : 0;
   RecoverDialog dialog(app_.settings, *volume_, existing, kind == 0 || kind == 2, this);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -602,6 +622,7 @@ void CMainFrame::recover(bool fromTree) {
   recoveryFolder_ = options.outputFolder;
   options.replacement = '?';
   options.conflictMode = NameConflictPolicy::Mode::Ask;
+  options.filter = filter_->filter();
 
   RecoveryShared shared;
   shared.stop = &controller_->recoveryStop();
@@ -682,6 +703,21 @@ void CMainFrame::showBalloon(const MsgBalloon& balloon) {
     return;
   }
   balloon_->popUp(balloon.balloonId, QPoint(balloon.at->x, balloon.at->y));
+}
+
+void CMainFrame::deepAnalysis() {
+  FsAnalyzer* analyser = controller_->analyser();
+  if (!analyser || !analyser->canDeepAnalyse()) return;
+  DeepAnalysisOptionsDialog dialog(app_.settings, &programSignatureLibrary(), analyser->kind() == 4, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  hints_->setHints(false, false);
+  filter_->switchOff(true);
+  controller_->startDeepAnalysis();
+}
+
+void CMainFrame::forgetFilterAndSearch() {
+  filter_->switchOff(false);
+  search_->forgetStart();
 }
 
 }  // namespace bravik::ui

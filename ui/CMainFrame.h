@@ -21,8 +21,10 @@
 #include "ui/BarProgress.h"
 #include "ui/DialogPrompter.h"
 #include "ui/EventLoopWaiter.h"
+#include "ui/FilterCommand.h"
 #include "ui/DiskImageCreation.h"
 #include "ui/MainCommands.h"
+#include "ui/NameSearchCommand.h"
 #include "ui/SessionCommands.h"
 
 class QAction;
@@ -69,6 +71,7 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   SourceInfo* volume() const { return volume_.get(); }
   // Where dialogs and message boxes of the core appear.
   DialogPrompter& dialogs() { return prompter_; }
+  FilterCommand& filter() { return *filter_; }
 
  signals:
   // An analysis ended and no deep analysis follows it.
@@ -113,6 +116,10 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   // "Log file info...": the file's record written as a dump to a log file the user names.
   void logFileInfo(std::uint32_t folderId, std::uint32_t fileId);
   void showBalloon(const MsgBalloon& balloon);
+  // The deep-analysis command: the options dialog first.
+  void deepAnalysis();
+  // The views are emptied: the filter goes off and the search starts afresh.
+  void forgetFilterAndSearch();
   // Says that no program took the web page or the mail, and where to go instead.
   void tellNoProgram(std::uint32_t textId, const std::string& address);
 
@@ -142,6 +149,8 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   std::unique_ptr<BarProgress> recoveryBar_;
   EventLoopWaiter waiter_;
   std::unique_ptr<ScanController> controller_;
+  std::unique_ptr<FilterCommand> filter_;
+  std::unique_ptr<NameSearchCommand> search_;
   bool firstShow_ = true;
   std::string startupImage_;
   // The output folder of the recovery that runs; stored as the default once it took files.

@@ -67,4 +67,28 @@ bool MirroredTreeWindow::select(TreeItem item) {
   return true;
 }
 
+TreeItem MirroredTreeWindow::shown(TreeItem item) const {
+  const std::shared_ptr<const std::unordered_set<TreeItem>> hidden = hiddenItems();
+  if (!hidden) return item;
+  while (item != 0 && hidden->count(item) != 0) item = model_.nextSibling(item);
+  return item;
+}
+
+TreeItem MirroredTreeWindow::firstChild(TreeItem item) const { return shown(model_.firstChild(item)); }
+
+TreeItem MirroredTreeWindow::nextSibling(TreeItem item) const { return shown(model_.nextSibling(item)); }
+
+void MirroredTreeWindow::setHiddenItems(std::shared_ptr<const std::unordered_set<TreeItem>> items) {
+  {
+    std::lock_guard hold(hiddenLock_);
+    hidden_ = items;
+  }
+  view_.showHidden(items.get());
+}
+
+std::shared_ptr<const std::unordered_set<TreeItem>> MirroredTreeWindow::hiddenItems() const {
+  std::lock_guard hold(hiddenLock_);
+  return hidden_;
+}
+
 }  // namespace bravik::ui

@@ -4,7 +4,13 @@
 // thread. A change is replayed with the position the item had among its siblings when it was
 // made (after the same sibling), which is where the view puts it, since the view replays every
 // earlier change first.
+//
+// Items the advanced filter takes out are hidden: walking by first child and next sibling
+// passes over them, so every reader (the file list, the search, recoveries, a session's save)
+// sees the tree as the filter shows it; the view hides them too.
+#include <memory>
 #include <mutex>
+#include <unordered_set>
 
 #include "base/HeadlessTreeWindow.h"
 
@@ -29,8 +35,8 @@ class MirroredTreeWindow : public TreeWindow {
   std::int64_t itemParam(TreeItem item) const override { return model_.itemParam(item); }
   bool isExpanded(TreeItem item) const override { return model_.isExpanded(item); }
   TreeItem parent(TreeItem item) const override { return model_.parent(item); }
-  TreeItem firstChild(TreeItem item) const override { return model_.firstChild(item); }
-  TreeItem nextSibling(TreeItem item) const override { return model_.nextSibling(item); }
+  TreeItem firstChild(TreeItem item) const override;
+  TreeItem nextSibling(TreeItem item) const override;
   bool expand(TreeItem item, bool expanded) override;
   bool select(TreeItem item) override;
   TreeItem selected() const override { return model_.selected(); }
@@ -39,11 +45,20 @@ class MirroredTreeWindow : public TreeWindow {
   void noteSelected(TreeItem item) { model_.select(item); }
   void noteExpanded(TreeItem item, bool expanded) { model_.expand(item, expanded); }
 
+  // The items the filter takes out (null: none); on the user-interface thread, while no worker
+  // changes the tree.
+  void setHiddenItems(std::shared_ptr<const std::unordered_set<TreeItem>> items);
+  std::shared_ptr<const std::unordered_set<TreeItem>> hiddenItems() const;
+
  private:
   CFilesTreeView& view_;
   HeadlessTreeWindow model_;
   // Keeps each change and the sibling it reports together when several threads change the tree.
   std::mutex changeLock_;
+  mutable std::mutex hiddenLock_;
+  std::shared_ptr<const std::unordered_set<TreeItem>> hidden_;
+  // Skips hidden items from `item` on along its siblings.
+  TreeItem shown(TreeItem item) const;
 };
 
 }  // namespace bravik::ui

@@ -22,12 +22,13 @@ namespace {
 // 57667); 61700 to 61703 are the menu titles, 61710 to 61751 the windowed program's dialog
 // and label texts, 61760 to 61762 the image writer's read and write failures and its refusal
 // to write onto the drive it images, 61780 to 61782 the recycle-bin scan's damaged index files,
-// 61790 to 61813 the partition-search dialog and the drive dialog's search group.
+// 61790 to 61813 the partition-search dialog and the drive dialog's search group, 61880 to
+// 61903 the filter, search-by-name and deep-analysis options dialogs.
 const std::vector<std::pair<unsigned, unsigned>> kUsedRanges = {
     {32771, 32772}, {32778, 32778}, {32784, 32784}, {32786, 32788}, {32793, 32794},
     {32796, 32796}, {32799, 32799}, {32802, 32802}, {32810, 32810}, {32815, 32815},
     {32817, 32819}, {32821, 32822}, {32824, 32824}, {32827, 32830}, {57664, 57665},
-    {57667, 57667}, {61700, 61703}, {61710, 61751}, {61760, 61762}, {61780, 61782}, {61790, 61813},
+    {57667, 57667}, {61700, 61703}, {61710, 61751}, {61760, 61762}, {61780, 61782}, {61790, 61813}, {61880, 61903},
     {61204, 61210}, {61213, 61229}, {61231, 61254}, {61256, 61271}, {61273, 61274},
     {61276, 61290}, {61292, 61296}, {61298, 61298}, {61300, 61355},
     {61357, 61375}, {61379, 61439}, {61640, 61653},
