@@ -2,33 +2,22 @@
 
 #include <QByteArray>
 #include <QDesktopServices>
-#include <QSysInfo>
 #include <QUrl>
 
 #include "app/BuildDate.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "app/SupportMailUrl.h"
+#include "platform/OsDescription.h"
 
 namespace bravik::ui {
-
-namespace {
-
-
-}  // namespace
 
 bool openWebPage() {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(resourceText(TextId::WebAddress))));
 }
 
-std::string operatingSystemDescription() {
-  return (QSysInfo::prettyProductName() + " (" + QSysInfo::kernelType() + " " +
-          QSysInfo::kernelVersion() + ", " + QSysInfo::currentCpuArchitecture() + ")")
-      .toStdString();
-}
-
 bool openSupportMail() {
-  const std::string url = supportMailUrl(buildDate(), operatingSystemDescription());
+  const std::string url = supportMailUrl(buildDate(), platform::describeOperatingSystem());
   return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url)));
 }
 

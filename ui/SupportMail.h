@@ -8,7 +8,5 @@ namespace bravik::ui {
 
 bool openWebPage();
 bool openSupportMail();
-// The running system as the support mail names it: distribution, kernel and processor.
-std::string operatingSystemDescription();
 
 }  // namespace bravik::ui
