@@ -37,6 +37,7 @@ constexpr int kTypeAheadMs = 500;
 constexpr int kMaxFolderRows = 1 << 24;
 // The recover command; its menu text is kept under its number.
 constexpr std::uint32_t kRecoverCommand = 32778;
+constexpr std::uint32_t kSectorViewerCommand = 32806;
 constexpr int kMenuOffset = 5;
 
 std::uint32_t folderIdOf(const TreeWindow& tree, TreeItem item) {
@@ -457,6 +458,16 @@ void CFilesListView::contextMenuEvent(QContextMenuEvent* event) {
                      QString::fromStdString(resourceText(kRecoverCommand)));
   recover->setEnabled(!(s.context.recoveryRunning && s.context.recoveryRunning()));
   connect(recover, &QAction::triggered, this, &CFilesListView::recoverRequested);
+  if (rows.size() == 1) {
+    const ListRow& row = s.model->row(rows.front());
+    if (!row.isFolder() && row.size > 0) {
+      const auto folderId = static_cast<std::uint32_t>(row.folderId);
+      const std::uint32_t fileId = row.fileId;
+      QAction* sectors = menu.addAction(QString::fromStdString(resourceText(kSectorViewerCommand)));
+      sectors->setObjectName("32806");
+      connect(sectors, &QAction::triggered, this, [this, folderId, fileId] { emit sectorViewerRequested(folderId, fileId); });
+    }
+  }
   if (s.context.infoMode && rows.size() == 1) {
     const ListRow& row = s.model->row(rows.front());
     if (!row.isFolder() && row.size > 0) {

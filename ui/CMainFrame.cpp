@@ -38,9 +38,11 @@
 #include "ui/PartitionsFileCommands.h"
 #include "ui/RecoverDialog.h"
 #include "ui/RootRestart.h"
+#include "ui/SectorViewerOpening.h"
 #include "ui/SupportMail.h"
 #include "ui/TipsDialog.h"
 #include "ui/UiThread.h"
+#include "ui/ViewerList.h"
 #include "ui/VolumeHeaderBar.h"
 #include "ui/WindowGeometry.h"
 
@@ -216,6 +218,10 @@ void CMainFrame::createPanes() {
   connect(list_, &CFilesListView::folderActivated, this, [this](TreeItem item) { tree_->selectItem(item); });
   connect(list_, &CFilesListView::recoverRequested, this, [this] { recover(false); });
   connect(list_, &CFilesListView::logFileInfoRequested, this, &CMainFrame::logFileInfo);
+  connect(header_, &VolumeHeaderBar::sectorViewerRequested, this, [this] { openVolumeViewer(&app_, volume_.get()); });
+  connect(list_, &CFilesListView::sectorViewerRequested, this, [this](std::uint32_t folder, std::uint32_t file) {
+    openFileViewer(&app_, volume_.get(), folders_, treeLock_, folder, file, tree_->itemPath(tree_->currentFolder()));
+  });
   connect(hints_, &HintPanel::deepAnalysisRequested, this, [this] { runCommand(CmdDeepAnalysis); });
   connect(hints_, &HintPanel::lostFilesRequested, this, [this] { runCommand(CmdGoToLostFiles); });
   connect(hints_, &HintPanel::slidIn, this, [this] {
@@ -291,6 +297,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   saveWindowState();
   controller_->shutdown();
+  ViewerList::instance().CloseAllViewers();
   event->accept();
 }
 

@@ -86,7 +86,7 @@ VolumeHeaderBar::VolumeHeaderBar(QWidget* parent) : QWidget(parent) {
   connect(imageAction_, &QAction::triggered, this, &VolumeHeaderBar::createImageRequested);
   QAction* sectors = menu_->addAction(QString::fromStdString(resourceText(TextId::SectorViewer)));
   sectors->setObjectName("32826");
-  sectors->setEnabled(false);
+  connect(sectors, &QAction::triggered, this, &VolumeHeaderBar::sectorViewerRequested);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);

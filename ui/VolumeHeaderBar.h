@@ -3,7 +3,7 @@
 // white (1120; "No drive selected", TextId::NoDriveSelected, without a volume), a properties button (1121) whose
 // pop-up lists name, total size, sector and cluster size and file system, and a menu button
 // (1122) with the volume's commands: create a disk image (32825, createImageRequested; the main
-// window enables it) and open the sector viewer (32826, disabled until that feature exists). The
+// window enables it) and open the sector viewer (32826, sectorViewerRequested). The
 // properties are read once per volume by opening an analyser on it quietly.
 #include <QWidget>
 
@@ -41,6 +41,8 @@ class VolumeHeaderBar : public QWidget {
  signals:
   // The menu's create-image command for the shown volume.
   void createImageRequested();
+  // The menu's sector viewer command for the shown volume.
+  void sectorViewerRequested();
 
  private:
   const VolumeProperties& properties();
