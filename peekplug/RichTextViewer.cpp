@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <optional>
@@ -16,10 +17,20 @@ namespace {
 
 constexpr std::uint64_t kLargestShown = 2ull * 1024 * 1024;
 
-// A browser that never loads what a document refers to.
+// A document that never loads what it refers to: QTextDocument's own loader would read local
+// files (images, style sheets) named by the document.
+class ClosedDocument : public QTextDocument {
+ public:
+  using QTextDocument::QTextDocument;
+
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+// A browser that never loads what a document refers to either.
 class ClosedBrowser : public QTextBrowser {
  public:
-  using QTextBrowser::QTextBrowser;
+  explicit ClosedBrowser(QWidget* parent) : QTextBrowser(parent) { setDocument(new ClosedDocument(this)); }
   QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 

@@ -41,8 +41,9 @@ bool waitFor(const std::function<bool()>& done) {
 
 std::vector<std::uint8_t> sample(const std::string& name) {
   TempDir dir;
-  const std::filesystem::path path = bravik::test::unpackFixture("signatures/" + name, dir);
-  return path.empty() ? std::vector<std::uint8_t>() : bravik::test::readFile(path);
+  const std::filesystem::path path = dir / name;
+  if (!bravik::test::gunzipTo(bravik::test::dataDir() / "signatures" / (name + ".gz"), path)) return {};
+  return bravik::test::readFile(path);
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
