@@ -20,6 +20,7 @@
 #include "fs/NameMatch.h"
 #include "fs/TreeLock.h"
 #include "ui/FileListModel.h"
+#include "ui/ThemeIcons.h"
 #include "ui/FullTextTipDelegate.h"
 
 namespace bravik::ui {
@@ -453,8 +454,7 @@ void CFilesListView::contextMenuEvent(QContextMenuEvent* event) {
   if (rows.empty()) return;
   QMenu menu(this);
   QAction* recover =
-      menu.addAction(QIcon::fromTheme(QStringLiteral("document-save"),
-                                      style()->standardIcon(QStyle::SP_DialogSaveButton)),
+      menu.addAction(themeIcon({"document-save"}, QStyle::SP_DialogSaveButton),
                      QString::fromStdString(resourceText(kRecoverCommand)));
   recover->setEnabled(!(s.context.recoveryRunning && s.context.recoveryRunning()));
   connect(recover, &QAction::triggered, this, &CFilesListView::recoverRequested);

@@ -1,11 +1,11 @@
 #include "ui/DeviceIcons.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
 
 #include <array>
+
+#include "ui/ThemeIcons.h"
 
 namespace bravik::ui {
 
@@ -14,15 +14,10 @@ namespace {
 constexpr int kSize = 16;
 constexpr int kFirstPartitionImage = 3;
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-  if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
-  return QApplication::style()->standardIcon(fallback);
-}
-
 // A partition icon with a dot whose colour tells how certain the partition is: `level` 0 (most
 // certain, green) to 4 (least, red).
 QIcon partitionIcon(int level) {
-  QPixmap pixmap = themed("drive-harddisk", QStyle::SP_DriveHDIcon).pixmap(kSize, kSize);
+  QPixmap pixmap = themeIcon({"drive-harddisk"}, QStyle::SP_DriveHDIcon).pixmap(kSize, kSize);
   static constexpr std::array<QRgb, 5> kColours = {qRgb(40, 170, 60), qRgb(150, 190, 40),
                                                    qRgb(230, 190, 30), qRgb(235, 120, 20),
                                                    qRgb(210, 40, 30)};
@@ -40,9 +35,9 @@ QIcon deviceIcon(int index) {
   static std::array<QIcon, kDeviceImageCount> icons;
   static bool made = false;
   if (!made) {
-    icons[0] = themed("drive-harddisk", QStyle::SP_DriveHDIcon);
-    icons[1] = themed("drive-removable-media", QStyle::SP_DriveFDIcon);
-    icons[2] = themed("computer", QStyle::SP_ComputerIcon);
+    icons[0] = themeIcon({"drive-harddisk"}, QStyle::SP_DriveHDIcon);
+    icons[1] = themeIcon({"drive-removable-media"}, QStyle::SP_DriveFDIcon);
+    icons[2] = themeIcon({"computer"}, QStyle::SP_ComputerIcon);
     for (int level = 0; level < kDeviceImageCount - kFirstPartitionImage; ++level)
       icons[static_cast<std::size_t>(kFirstPartitionImage + level)] = partitionIcon(level);
     made = true;
@@ -52,7 +47,7 @@ QIcon deviceIcon(int index) {
 }
 
 QIcon diskImageIcon() {
-  static const QIcon icon = themed("media-optical", QStyle::SP_DriveCDIcon);
+  static const QIcon icon = themeIcon({"media-optical"}, QStyle::SP_DriveCDIcon);
   return icon;
 }
 

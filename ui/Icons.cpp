@@ -1,11 +1,11 @@
 #include "ui/Icons.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
 
 #include <array>
+
+#include "ui/ThemeIcons.h"
 
 namespace bravik::ui {
 
@@ -13,13 +13,14 @@ namespace {
 
 constexpr int kSize = 16;
 
-// A file or folder icon of the style, with a mark drawn over it: a red cross for deleted
+// A file or folder icon of the theme with a mark drawn over it: a red cross for deleted
 // entries, an orange dot for folders that lead to deleted entries.
 enum class Mark { None, Deleted, Leads };
 
-QIcon drawn(QStyle::StandardPixmap base, Mark mark) {
-  QPixmap pixmap = QApplication::style()->standardIcon(base).pixmap(kSize, kSize);
-  if (mark == Mark::None) return QIcon(pixmap);
+QIcon marked(const char* name, QStyle::StandardPixmap fallback, Mark mark) {
+  const QIcon base = themeIcon({name}, fallback);
+  if (mark == Mark::None) return base;
+  QPixmap pixmap = base.pixmap(kSize, kSize);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   if (mark == Mark::Deleted) {
@@ -34,26 +35,20 @@ QIcon drawn(QStyle::StandardPixmap base, Mark mark) {
   return QIcon(pixmap);
 }
 
-QIcon themed(const char* name, QStyle::StandardPixmap base, Mark mark) {
-  // A themed icon carries no mark, so only unmarked images take one from the theme.
-  if (mark == Mark::None && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
-  return drawn(base, mark);
-}
-
 }  // namespace
 
 QIcon imageIcon(int index) {
   static std::array<QIcon, kImageCount> icons;
   static bool made = false;
   if (!made) {
-    icons = {themed("text-x-generic", QStyle::SP_FileIcon, Mark::None),
-             themed("folder", QStyle::SP_DirIcon, Mark::None),
-             drawn(QStyle::SP_FileIcon, Mark::Deleted),
-             drawn(QStyle::SP_DirIcon, Mark::Deleted),
-             drawn(QStyle::SP_DirIcon, Mark::Leads),
-             themed("folder-saved-search", QStyle::SP_FileDialogContentsView, Mark::None),
-             themed("user-trash", QStyle::SP_TrashIcon, Mark::None),
-             drawn(QStyle::SP_TrashIcon, Mark::Leads)};
+    icons = {marked("text-x-generic", QStyle::SP_FileIcon, Mark::None),
+             marked("folder", QStyle::SP_DirIcon, Mark::None),
+             marked("text-x-generic", QStyle::SP_FileIcon, Mark::Deleted),
+             marked("folder", QStyle::SP_DirIcon, Mark::Deleted),
+             marked("folder", QStyle::SP_DirIcon, Mark::Leads),
+             marked("folder-saved-search", QStyle::SP_FileDialogContentsView, Mark::None),
+             marked("user-trash", QStyle::SP_TrashIcon, Mark::None),
+             marked("user-trash", QStyle::SP_TrashIcon, Mark::Leads)};
     made = true;
   }
   if (index < 0 || index >= kImageCount) return {};

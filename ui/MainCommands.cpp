@@ -12,6 +12,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "ui/CommandIds.h"
+#include "ui/ThemeIcons.h"
 
 namespace bravik::ui {
 
@@ -19,27 +20,29 @@ namespace {
 
 constexpr std::uint32_t kMenuTitles[] = {TextId::MenuFile, TextId::MenuActions, TextId::MenuView, TextId::MenuHelp};
 
-// Toolbar buttons: command, text, themed icon, drawn fallback; 0 is a separator.
+// Toolbar buttons: command, text, themed icon, an alternative name where Adwaita lacks the
+// first, the style's fallback; 0 is a separator.
 struct ToolButton {
   std::uint32_t command;
   std::uint32_t text;
   const char* icon;
+  const char* alternative;
   QStyle::StandardPixmap fallback;
 };
 const ToolButton kToolButtons[] = {
-    {CmdSelectDrive, TextId::SelectDrive, "drive-harddisk", QStyle::SP_DriveHDIcon},
-    {CmdAnalyse, TextId::Analyse, "system-search", QStyle::SP_FileDialogContentsView},
-    {CmdDeepAnalysis, TextId::DeepAnalysis, "edit-find", QStyle::SP_FileDialogDetailedView},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdStop, TextId::Stop, "process-stop", QStyle::SP_BrowserStop},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdRecover, TextId::Recover, "document-save", QStyle::SP_DialogSaveButton},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdAdvancedFilter, TextId::Filter, "view-filter", QStyle::SP_FileDialogListView},
-    {CmdSearchByName, TextId::Search, "edit-find-replace", QStyle::SP_FileDialogStart},
-    {CmdShowPreview, TextId::Preview, "document-print-preview", QStyle::SP_FileDialogInfoView},
-    {0, 0, nullptr, QStyle::SP_CustomBase},
-    {CmdHelpContents, TextId::Help, "help-contents", QStyle::SP_DialogHelpButton},
+    {CmdSelectDrive, TextId::SelectDrive, "drive-harddisk", nullptr, QStyle::SP_DriveHDIcon},
+    {CmdAnalyse, TextId::Analyse, "system-search", nullptr, QStyle::SP_FileDialogContentsView},
+    {CmdDeepAnalysis, TextId::DeepAnalysis, "edit-find", nullptr, QStyle::SP_FileDialogDetailedView},
+    {0, 0, nullptr, nullptr, QStyle::SP_CustomBase},
+    {CmdStop, TextId::Stop, "process-stop", nullptr, QStyle::SP_BrowserStop},
+    {0, 0, nullptr, nullptr, QStyle::SP_CustomBase},
+    {CmdRecover, TextId::Recover, "document-save", nullptr, QStyle::SP_DialogSaveButton},
+    {0, 0, nullptr, nullptr, QStyle::SP_CustomBase},
+    {CmdAdvancedFilter, TextId::Filter, "view-filter", "view-sort-ascending", QStyle::SP_FileDialogListView},
+    {CmdSearchByName, TextId::Search, "edit-find-replace", nullptr, QStyle::SP_FileDialogStart},
+    {CmdShowPreview, TextId::Preview, "document-print-preview", nullptr, QStyle::SP_FileDialogInfoView},
+    {0, 0, nullptr, nullptr, QStyle::SP_CustomBase},
+    {CmdHelpContents, TextId::Help, "help-contents", nullptr, QStyle::SP_DialogHelpButton},
 };
 
 // Menus: title index and the commands in order; 0 is a separator.
@@ -111,7 +114,7 @@ void createToolBar(QMainWindow& window, const CommandActions& actions) {
       continue;
     }
     QAction* act = actions.at(button.command);
-    act->setIcon(QIcon::fromTheme(button.icon, window.style()->standardIcon(button.fallback)));
+    act->setIcon(themeIcon({button.icon, button.alternative}, button.fallback));
     act->setIconText(text(button.text));
     bar->addAction(act);
   }

@@ -12,6 +12,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "io/OpenFailure.h"
+#include "ui/UDisksDeviceAccess.h"
 
 namespace bravik::ui {
 
@@ -26,6 +27,7 @@ void passOn(QStringList& out, const QString& name, const QString& value) {
 RestartSetting currentRestartSetting() {
   RestartSetting setting;
   setting.runningAsRoot = geteuid() == 0;
+  setting.udisks = UDisksDeviceAccess::installed();
   setting.pkexec = QStandardPaths::findExecutable("pkexec");
   setting.env = QStandardPaths::findExecutable("env");
   setting.program = QCoreApplication::applicationFilePath();
@@ -54,7 +56,7 @@ QStringList rootRestartArguments(const RestartSetting& setting, const QStringLis
 
 bool reportOpenFailure(ResultCode error, const QStringList& arguments,
                        const std::function<void()>& closeRunning, const RestartSetting& setting) {
-  const bool restartHelps = error == rc::WinAccessDenied && !setting.runningAsRoot &&
+  const bool restartHelps = error == rc::WinAccessDenied && !setting.runningAsRoot && !setting.udisks &&
                             !setting.pkexec.isEmpty() && !setting.env.isEmpty();
   if (!restartHelps) {
     showDeviceOpenFailure(error);

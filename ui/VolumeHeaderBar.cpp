@@ -14,6 +14,7 @@
 
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
+#include "ui/ThemeIcons.h"
 
 namespace bravik::ui {
 
@@ -22,16 +23,11 @@ namespace {
 constexpr int kIconSize = 24;
 constexpr int kTitlePoints = 13;
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget) {
-  return QIcon::fromTheme(QString::fromLatin1(name),
-                          widget->style()->standardIcon(fallback, nullptr, widget));
-}
-
 // The icon of a volume's kind; a volume of no kind shows the disk icon.
-QIcon volumeIcon(const SourceInfo* volume, const QWidget* widget) {
+QIcon volumeIcon(const SourceInfo* volume) {
   if (volume && volume->Kind() == SourceKind::Image)
-    return themed("media-optical", QStyle::SP_DriveCDIcon, widget);
-  return themed("drive-harddisk", QStyle::SP_DriveHDIcon, widget);
+    return themeIcon({"media-optical"}, QStyle::SP_DriveCDIcon);
+  return themeIcon({"drive-harddisk"}, QStyle::SP_DriveHDIcon);
 }
 
 QToolButton* barButton(const char* id, const QIcon& icon, QWidget* parent) {
@@ -72,11 +68,11 @@ VolumeHeaderBar::VolumeHeaderBar(QWidget* parent) : QWidget(parent) {
   title_->setFont(bold);
 
   propertiesButton_ =
-      barButton("1121", themed("document-properties", QStyle::SP_FileDialogInfoView, this), this);
+      barButton("1121", themeIcon({"document-properties"}, QStyle::SP_FileDialogInfoView), this);
   propertiesButton_->setToolTip(QString::fromStdString(resourceText(TextId::Properties)));
   connect(propertiesButton_, &QToolButton::clicked, this, [this] { showProperties(); });
   menuButton_ =
-      barButton("1122", themed("open-menu", QStyle::SP_ToolBarVerticalExtensionButton, this), this);
+      barButton("1122", themeIcon({"open-menu", "go-down"}, QStyle::SP_ToolBarVerticalExtensionButton), this);
   menuButton_->setToolTip(QString::fromStdString(resourceText(TextId::DriveCommands)));
   connect(menuButton_, &QToolButton::clicked, this, &VolumeHeaderBar::showMenu);
 
@@ -103,7 +99,7 @@ VolumeHeaderBar::VolumeHeaderBar(QWidget* parent) : QWidget(parent) {
 void VolumeHeaderBar::setVolume(SourceInfo* volume) {
   volume_ = Ref<SourceInfo>::share(volume);
   properties_.reset();
-  const QIcon icon = volumeIcon(volume, this);
+  const QIcon icon = volumeIcon(volume);
   icon_->setPixmap(icon.pixmap(kIconSize, kIconSize, volume ? QIcon::Normal : QIcon::Disabled));
   icon_->setEnabled(volume != nullptr);
   title_->setText(

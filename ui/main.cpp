@@ -1,6 +1,7 @@
 // The windowed program: start-up (resource library, settings, command line), the splash, then
 // the main window; at the end the settings and the window state are saved.
 #include <QApplication>
+#include <QDBusConnection>
 
 #include "app/Startup.h"
 #include "app/CrashReporter.h"
@@ -9,11 +10,15 @@
 #include "ui/DialogPrompter.h"
 #include "ui/CrashReportDialog.h"
 #include "ui/SplashScreen.h"
+#include "ui/ThemeIcons.h"
+#include "ui/UDisksDeviceAccess.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Bravik");
   QApplication::setOrganizationName("Ternwick");
+  QApplication::setDesktopFileName("com.ternwick.Bravik");
+  bravik::ui::useIconTheme();
   // A crash offers its report through a fresh copy of this program (app/CrashReporter.h).
   if (argc == 3 && std::string(argv[1]) == bravik::kCrashReportArgument)
     return bravik::ui::runCrashReportDialog(argc, argv, argv[2]);
@@ -31,6 +36,10 @@ int main(int argc, char** argv) {
        at = arguments.indexOf("--attach-disk", at + 2)) {
     bravik::platform::attachDiskImage(arguments[at + 1].toStdString());
   }
+
+  // Devices this user may not read are opened through UDisks2 where it runs.
+  bravik::ui::UDisksDeviceAccess deviceAccess(QDBusConnection::systemBus());
+  if (deviceAccess.available()) deviceAccess.install();
 
   int status = 0;
   {

@@ -61,8 +61,8 @@ TEST(RootRestartTest, PassesTheDisplayToTheNewInstanceThroughEnv) {
                          "/opt/bravik/bravik"}));
 }
 
-// Only a denied open by a user who is not root, with pkexec at hand, is offered a restart; a
-// Yes starts pkexec with the program and closes the running instance.
+// Only a denied open by a user who is not root, with pkexec at hand and no UDisks2, is offered a
+// restart; a Yes starts pkexec with the program and closes the running instance.
 TEST(RootRestartTest, OffersARestartOnlyWhereItCanHelp) {
   test::TempDir dir;
   const std::string record = (dir / "arguments").string();
@@ -76,20 +76,24 @@ TEST(RootRestartTest, OffersARestartOnlyWhereItCanHelp) {
     ResultCode error;
     bool root;
     bool pkexec;
+    bool udisks;
     PromptAnswer answer;
     std::uint32_t message;  // the text shown
     bool restarted;
   } cases[] = {
-      {"denied, user says yes", rc::WinAccessDenied, false, true, PromptAnswer::Yes, 61375, true},
-      {"denied, user says no", rc::WinAccessDenied, false, true, PromptAnswer::No, 61375, false},
-      {"already root", rc::WinAccessDenied, true, true, PromptAnswer::Yes, 61214, false},
-      {"no pkexec", rc::WinAccessDenied, false, false, PromptAnswer::Yes, 61214, false},
+      {"denied, user says yes", rc::WinAccessDenied, false, true, false, PromptAnswer::Yes, 61375, true},
+      {"denied, user says no", rc::WinAccessDenied, false, true, false, PromptAnswer::No, 61375, false},
+      {"already root", rc::WinAccessDenied, true, true, false, PromptAnswer::Yes, 61214, false},
+      {"no pkexec", rc::WinAccessDenied, false, false, false, PromptAnswer::Yes, 61214, false},
+      // UDisks2 already asked the user, whose answer stands.
+      {"denied through UDisks2", rc::WinAccessDenied, false, true, true, PromptAnswer::Yes, 61214, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(QString::fromStdString(record));
     RestartSetting setting;
     setting.runningAsRoot = c.root;
+    setting.udisks = c.udisks;
     setting.pkexec = c.pkexec ? QString::fromStdString(fakePkexec) : QString();
     setting.env = "/usr/bin/env";
     setting.program = "/opt/bravik/bravik";

@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "services/ResourceLibrary.h"
+#include "ui/ThemeIcons.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
+  bravik::ui::useIconTheme();
   bravik::resources().load();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
