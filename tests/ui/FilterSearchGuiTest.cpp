@@ -73,6 +73,12 @@ class FilterSearchGui : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kAnalysisLimitMs));
   }
 
+  // Commands are enabled by the window's refresh timer once the analysis has ended.
+  static void runWhenEnabled(ui::CMainFrame& frame, std::uint32_t command) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(command)->isEnabled(); }, 10000)) << command;
+    frame.runCommand(command);
+  }
+
   static QTreeWidgetItem* findFolder(ui::CFilesTreeView& tree, const QString& name) {
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
       if ((*it)->text(0) == name) return *it;
@@ -114,7 +120,7 @@ TEST_F(FilterSearchGui, TheFilterDialogFiltersTheTreeAndTheList) {
     dialog->findChild<QCheckBox*>("1108")->setChecked(true);
     dialog->accept();
   });
-  frame.runCommand(ui::CmdAdvancedFilter);
+  runWhenEnabled(frame, ui::CmdAdvancedFilter);
   EXPECT_TRUE(frame.filter().isActive());
   EXPECT_TRUE(frame.action(ui::CmdAdvancedFilter)->isChecked());
   EXPECT_EQ(listed(frame, "."), (std::set<QString>{"Album", "Photo at bound.jpg", "Photo above.JPG"}));
@@ -125,7 +131,7 @@ TEST_F(FilterSearchGui, TheFilterDialogFiltersTheTreeAndTheList) {
   EXPECT_EQ(app_.settings.cpdslNameMasks().front(), "*.jpg");
 
   // The command again switches the filter off: everything shows again.
-  frame.runCommand(ui::CmdAdvancedFilter);
+  runWhenEnabled(frame, ui::CmdAdvancedFilter);
   EXPECT_FALSE(frame.filter().isActive());
   EXPECT_FALSE(findFolder(frame.tree(), "Plain")->isHidden());
   EXPECT_EQ(listed(frame, "."), all);
@@ -146,7 +152,7 @@ TEST_F(FilterSearchGui, SearchByNameFindsAFileInAFolderNotExpandedAndFindNextWra
     dialog->findChild<QCheckBox*>("1021")->setChecked(true);
     dialog->accept();
   });
-  frame.runCommand(ui::CmdSearchByName);
+  runWhenEnabled(frame, ui::CmdSearchByName);
   EXPECT_EQ(frame.tree().currentItem(), deepest);
   EXPECT_TRUE(deepest->parent()->isExpanded());
   const QModelIndex focused = frame.list().currentIndex();
@@ -155,7 +161,7 @@ TEST_F(FilterSearchGui, SearchByNameFindsAFileInAFolderNotExpandedAndFindNextWra
   EXPECT_TRUE(prompter_.shown.empty());
 
   // Nothing else matches: find next goes round the tree and says so.
-  frame.runCommand(ui::CmdFindNext);
+  runWhenEnabled(frame, ui::CmdFindNext);
   ASSERT_EQ(prompter_.shown.size(), 1u);
   EXPECT_NE(prompter_.shown[0].find("TINY PIC"), std::string::npos);
   EXPECT_EQ(frame.tree().currentItem(), deepest);
