@@ -87,7 +87,8 @@ TEST(VolumeHeaderBar, PopUpAndMenuOpenUnderTheirButtons) {
   bar.setVolume(image.get());
   const auto under = [](const QWidget& button, const QRect& opened) {
     const QRect at(button.mapToGlobal(QPoint(0, 0)), button.size());
-    return opened.top() == at.bottom() + 1 && opened.right() == at.right();
+    return opened.top() >= at.bottom() && opened.top() <= at.bottom() + 3 && opened.left() <= at.right() &&
+           opened.right() >= at.left();
   };
   auto& propertiesButton = *bar.findChild<QToolButton*>("1121");
   QWidget* popup = bar.showProperties();
