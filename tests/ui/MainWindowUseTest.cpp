@@ -160,9 +160,7 @@ TEST_F(MainWindowUseTest, DISABLED_TheFolderStructureIsWrittenOnceForListAndTree
 // Analyse, Open Disk Image (through openVolume) and Select Drive ask before they change anything:
 // Cancel keeps the tree, the list and the volume on show, and the question names the volume
 // that is on show while it is asked.
-// Not passing yet: see the task report (name repair of deleted FAT names, timers of the
-// recover dialog, the windowed analysis of a truncated image ending without an error).
-TEST_F(MainWindowUseTest, DISABLED_CancellingTheSaveQuestionKeepsTheResultsAndTheVolume) {
+TEST_F(MainWindowUseTest, CancellingTheSaveQuestionKeepsTheResultsAndTheVolume) {
   const auto image = unpackFixture("fat16-files", dir_);
   const auto other = dir_ / "other.raw";
   ASSERT_TRUE(gunzipTo(samplesDir() / "windows-ntfs" / "ntfs-lastaccess.raw.gz", other));
