@@ -36,6 +36,7 @@
 #include "ui/HintPanel.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PartitionsFileCommands.h"
+#include "ui/PreviewPane.h"
 #include "ui/RecoverDialog.h"
 #include "ui/RootRestart.h"
 #include "ui/SectorViewerOpening.h"
@@ -174,6 +175,8 @@ void CMainFrame::handleMessage(const MainWindowMessage& message) {
                  },
                  [this](const MsgBusy& m) { onBusy(m.begin); },
                  [this](const MsgBalloon& m) { showBalloon(m); },
+                 [this](const MsgPreviewRefresh&) { preview_->settingsChanged(); },
+                 [this](const MsgPreviewItem& m) { preview_->previewItem(m.show); },
                  [](const auto&) {},  // messages of the preview and of the search dialogs
              },
              message);
@@ -198,7 +201,12 @@ void CMainFrame::createPanes() {
   mainSplitter_ = new QSplitter(Qt::Horizontal, this);
   mainSplitter_->setObjectName("mainSplitter");
   mainSplitter_->addWidget(left);
-  mainSplitter_->addWidget(list_);
+  // The right pane: the file list above the docked preview.
+  rightSplitter_ = new QSplitter(Qt::Vertical, this);
+  rightSplitter_->setObjectName("rightSplitter");
+  rightSplitter_->addWidget(list_);
+  rightSplitter_->setChildrenCollapsible(false);
+  mainSplitter_->addWidget(rightSplitter_);
   mainSplitter_->setChildrenCollapsible(false);
   // The folder tree keeps the width the user gave it; a larger window (maximised at start, or
   // by the user) widens the file list only.
@@ -218,6 +226,12 @@ void CMainFrame::createPanes() {
   connect(list_, &CFilesListView::folderActivated, this, [this](TreeItem item) { tree_->selectItem(item); });
   connect(list_, &CFilesListView::recoverRequested, this, [this] { recover(false); });
   connect(list_, &CFilesListView::logFileInfoRequested, this, &CMainFrame::logFileInfo);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  preview_ = std::make_unique<PreviewPane>(
+      PreviewContext{this, this, &app_.guiState, &app_.settings, &folders_, &treeLock_, [this] { return volume_.get(); }},
+      rightSplitter_, defaultWindowRect(screen ? screen->size() : QSize()));
+  connect(list_, &CFilesListView::focusedFileChanged, this,
+          [this](std::uint32_t folder, std::uint32_t file) { preview_->focusChanged(folder, file); });
   connect(header_, &VolumeHeaderBar::sectorViewerRequested, this, [this] { openVolumeViewer(&app_, volume_.get()); });
   connect(list_, &CFilesListView::sectorViewerRequested, this, [this](std::uint32_t folder, std::uint32_t file) {
     openFileViewer(&app_, volume_.get(), folders_, treeLock_, folder, file, tree_->itemPath(tree_->currentFolder()));
@@ -260,6 +274,7 @@ void CMainFrame::saveWindowState() {
   placement.bottom = normal.bottom() + 1;
   app_.guiState.setCpdWP(placement);
   list_->saveColumns();
+  preview_->saveState();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -324,6 +339,8 @@ void CMainFrame::runCommand(std::uint32_t command) {
       break;
     case CmdCreateDiskImage: createDiskImage(imageCommandContext(), volume_.get()); break;
     case CmdRecover: recover(recoverFromTree()); break;
+    case CmdShowPreview: preview_->toggleVisible(); break;
+    case CmdPreviewInside: preview_->toggleInside(); break;
     case CmdFocusTree: tree_->setFocus(); break;
     case CmdFocusList: list_->setFocus(); break;
     case CmdOptions: {
@@ -384,6 +401,7 @@ void CMainFrame::updateCommands() {
   actions_[CmdSearchByName]->setEnabled(ScanController::canSearch(tree_->topLevelItemCount() > 0) && !search_->running());
   actions_[CmdFindNext]->setEnabled(ScanController::canFindNext(search_->hasText()) && !search_->running());
   actions_[CmdHelpContents]->setEnabled(false);
+  preview_->updateActions(actions_[CmdShowPreview], actions_[CmdPreviewInside]);
   // The stop button stays unavailable while a recovery is being stopped.
   if (recovering && controller_->recoveryStop().load()) actions_[CmdStop]->setEnabled(false);
   // The cursor says that an analysis runs in the background.

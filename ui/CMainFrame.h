@@ -39,6 +39,7 @@ class CFilesListView;
 class CFilesTreeView;
 class DeviceListWatcher;
 class HintPanel;
+class PreviewPane;
 class VolumeHeaderBar;
 
 class CMainFrame : public QMainWindow, public MainWindowSink {
@@ -66,6 +67,7 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   CFilesListView& list() const { return *list_; }
   BusyStatusBar& status() const { return *status_; }
   HintPanel& hints() const { return *hints_; }
+  PreviewPane* previewPane() const { return preview_.get(); }
   FolderMap& folders() { return folders_; }
   DeviceList& devices() { return devices_; }
   SourceInfo* volume() const { return volume_.get(); }
@@ -139,6 +141,9 @@ class CMainFrame : public QMainWindow, public MainWindowSink {
   BusyStatusBar* status_ = nullptr;
   BalloonHint* balloon_ = nullptr;
   QSplitter* mainSplitter_ = nullptr;
+  QSplitter* rightSplitter_ = nullptr;
+  // The preview under the file list or in its own window; goes before the child windows.
+  std::unique_ptr<PreviewPane> preview_;
   DeviceListWatcher* deviceWatcher_ = nullptr;
   QTimer* commandTimer_ = nullptr;
   CommandActions actions_;

@@ -1,0 +1,148 @@
+// The preview in the main window: the file list's focus drives it, docked or floating.
+#include <QAbstractItemModel>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/Startup.h"
+#include "preview/PeekplugLibrary.h"
+#include "tests/support/Fixtures.h"
+#include "ui/CFilesListView.h"
+#include "ui/CFilesTreeView.h"
+#include "ui/CMainFrame.h"
+#include "ui/CommandIds.h"
+#include "ui/PreviewPane.h"
+
+namespace bravik::test {
+namespace {
+
+constexpr int kLimitMs = 60000;
+
+class PreviewPaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
+    const char* argv[] = {"bravik"};
+    ASSERT_TRUE(startUp(app_, 1, argv));
+    app_.settings.setBShowTips(false);
+    app_.settings.setBShowAskSaveRecoverySession(false);
+    app_.guiState.setBPreviewVisible(true);
+    app_.guiState.setBPreviewOutside(false);
+    ASSERT_TRUE(preview::PeekplugLibrary::instance().bound()) << "libpeekplug.so beside the tests";
+  }
+  void TearDown() override { unsetenv("BRAVIK_CONFIG_DIR"); }
+
+  // Analyses the carve-fat fixture (deleted photo.jpg, anim.gif, paper.pdf, letter.doc...) and
+  // shows its root folder in the list. Deleted FAT entries have lost their first letter: rows are
+  // found by the rest of their name.
+  void openFixture(ui::CMainFrame& frame) {
+    const std::filesystem::path image = unpackFixture("carve-fat", dir_);
+    ASSERT_FALSE(image.empty());
+    bool ended = false;
+    QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
+    frame.setStartupImage(image.string());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kLimitMs));
+    frame.tree().selectItem(ui::treeItemOf(frame.tree().topLevelItem(0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(frame, "aper.pdf") >= 0; }, 5000));
+  }
+
+  static int rowOf(ui::CMainFrame& frame, const QString& name) {
+    QAbstractItemModel* rows = frame.list().model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+      if (rows->index(row, 0).data().toString().endsWith(name)) return row;
+    return -1;
+  }
+
+  static void focusRow(ui::CMainFrame& frame, const QString& name) {
+    const int row = rowOf(frame, name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    frame.list().setCurrentIndex(frame.list().model()->index(row, 0));
+  }
+
+  static ui::PreviewPane& previewOf(ui::CMainFrame& frame) { return *frame.previewPane(); }
+
+  TempDir dir_;
+  ApplicationContext app_;
+};
+
+TEST_F(PreviewPaneTest, FocusingADeletedJpegShowsItDocked) {
+  ui::CMainFrame frame(app_);
+  openFixture(frame);
+  ui::PreviewPane& pane = previewOf(frame);
+  EXPECT_TRUE(pane.dockedHost()->isVisible());
+  EXPECT_FALSE(pane.floatingHost()->isVisible());
+  focusRow(frame, "hoto.jpg");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.engine().info().find("JPEG image") != std::string::npos; }, 10000))
+      << pane.engine().info();
+  EXPECT_TRUE(QString::fromStdString(pane.engine().title()).endsWith("hoto.jpg"));
+  QWidget* viewer = pane.engine().viewer()->window();
+  EXPECT_EQ(viewer->parentWidget(), pane.dockedHost());
+  EXPECT_EQ(viewer->objectName(), "5928");
+  if (const char* shot = std::getenv("BRAVIK_PREVIEW_SCREENSHOT")) {
+    frame.resize(1100, 720);
+    QTest::qWait(500);
+    frame.grab().save(QString::fromUtf8(shot));
+  }
+  EXPECT_TRUE(pane.dockedHost()->captionText().startsWith("Preview: "));
+  EXPECT_TRUE(pane.dockedHost()->captionText().contains("hoto.jpg JPEG image")) << pane.dockedHost()->captionText().toStdString();
+
+  // A folder row, or no file, closes the preview as long after.
+  frame.list().setCurrentIndex(QModelIndex());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.engine().viewer() == nullptr; }, 5000));
+  EXPECT_EQ(pane.dockedHost()->emptyText().toStdString(), "Select a file to preview it.");
+}
+
+TEST_F(PreviewPaneTest, MovingTheFocusQuicklyPreviewsOnlyTheLastFile) {
+  ui::CMainFrame frame(app_);
+  openFixture(frame);
+  ui::PreviewPane& pane = previewOf(frame);
+  // The floating window's title follows every file the engine previews, shown or not.
+  QStringList titles;
+  QObject::connect(pane.floatingHost(), &QWidget::windowTitleChanged,
+                   [&titles](const QString& title) { titles.push_back(title); });
+  for (const char* name : {"hoto.jpg", "nim.gif", "etter.doc", "one.wav", "hoto.jpg", "aper.pdf"}) {
+    focusRow(frame, name);
+    QTest::qWait(30);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.engine().info().find("PDF document") != std::string::npos; }, 15000))
+      << pane.engine().info();
+  for (const QString& title : titles)
+    EXPECT_TRUE(title == "Preview" || title.contains("aper.pdf PDF document")) << title.toStdString();
+}
+
+TEST_F(PreviewPaneTest, SwitchingToTheFloatingWindowKeepsTheViewer) {
+  ui::CMainFrame frame(app_);
+  openFixture(frame);
+  ui::PreviewPane& pane = previewOf(frame);
+  focusRow(frame, "nim.gif");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.engine().info().find("GIF image") != std::string::npos; }, 10000));
+  peekplug::Viewer* viewer = pane.engine().viewer();
+
+  frame.runCommand(ui::CmdPreviewInside);
+  EXPECT_TRUE(app_.guiState.bPreviewOutside());
+  EXPECT_EQ(pane.engine().viewer(), viewer);
+  EXPECT_EQ(viewer->window()->parentWidget(), pane.floatingHost());
+  EXPECT_TRUE(pane.floatingHost()->isVisible());
+  EXPECT_FALSE(pane.dockedHost()->isVisible());
+  EXPECT_TRUE(pane.floatingHost()->windowTitle().contains("nim.gif GIF image"));
+  EXPECT_FALSE(frame.action(ui::CmdPreviewInside)->isChecked());
+
+  // A double-click on the floating host brings it back; the close button's command hides it.
+  QTest::mouseDClick(pane.floatingHost(), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_FALSE(app_.guiState.bPreviewOutside());
+  EXPECT_EQ(viewer->window()->parentWidget(), pane.dockedHost());
+  frame.runCommand(ui::CmdShowPreview);
+  EXPECT_FALSE(app_.guiState.bPreviewVisible());
+  EXPECT_FALSE(pane.dockedHost()->isVisible());
+  EXPECT_FALSE(viewer->window()->isVisible());
+  frame.runCommand(ui::CmdShowPreview);
+  EXPECT_TRUE(pane.dockedHost()->isVisible());
+  EXPECT_TRUE(viewer->window()->isVisible());
+}
+
+}  // namespace
+}  // namespace bravik::test
