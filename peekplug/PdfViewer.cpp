@@ -14,7 +14,7 @@ namespace peekplug {
 
 namespace {
 constexpr std::uint64_t kLargestDocument = 64ull * 1024 * 1024;
-constexpr int kLoadTimeoutMs = 15000;
+constexpr int kLoadTimeoutMs = 5000;
 constexpr int kPageWidth = 1000;
 
 struct Rendered {
@@ -63,7 +63,9 @@ PdfViewer::PdfViewer(Source& source, QWidget* parent) : ViewerWidget(source, par
   worker().run([this, from] {
     const std::uint64_t size = from->size();
     Rendered rendered;
-    if (size > kLargestDocument) {
+    if (size == 0) {
+      rendered.error = QStringLiteral("The PDF document is empty.");
+    } else if (size > kLargestDocument) {
       rendered.error = QStringLiteral("The PDF document is too large to preview (%1).").arg(sizeText(size));
     } else {
       QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
