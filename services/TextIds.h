@@ -310,6 +310,22 @@ inline constexpr std::uint32_t SearchDeletedOnly = 61901;
 inline constexpr std::uint32_t DeepOptionsTitle = 61902;
 inline constexpr std::uint32_t Searching = 61903;
 
+// Sector viewer: go to and find messages, status (offset; offset and sector), sector header
+// (sector and cluster); its window's menu title and dialogs.
+inline constexpr std::uint32_t EnterOffset = 61288;
+inline constexpr std::uint32_t PatternNotFound = 61289;
+inline constexpr std::uint32_t SectorStatusOffset = 61340;
+inline constexpr std::uint32_t SectorStatusOffsetSector = 61341;
+inline constexpr std::uint32_t SectorHeader = 61342;
+inline constexpr std::uint32_t EditMenu = 61840;
+inline constexpr std::uint32_t GoToOffsetTitle = 61841;
+inline constexpr std::uint32_t GoToOffsetLabel = 61842;
+inline constexpr std::uint32_t FindTitle = 61843;
+inline constexpr std::uint32_t FindText = 61844;
+inline constexpr std::uint32_t FindHex = 61845;
+inline constexpr std::uint32_t FindMatchCase = 61846;
+inline constexpr std::uint32_t FindUtf16 = 61847;
+
 // Recover dialog: why every file is recovered.
 inline constexpr std::uint32_t DeletedOnlyNotApplicable = 62100;
 
@@ -335,21 +351,5 @@ inline constexpr std::uint32_t NoMailProgram = 62111;  // the support address
 // Report line of an analysis that ended on an error.
 inline constexpr std::uint32_t SourceShorterThanVolume = 62112;
 inline constexpr std::uint32_t AnalysisEndedEarly = 62113;  // the reason
-
-// Sector viewer: go to and find messages, status (offset; offset and sector), sector header
-// (sector and cluster); its window's menu title and dialogs.
-inline constexpr std::uint32_t EnterOffset = 61288;
-inline constexpr std::uint32_t PatternNotFound = 61289;
-inline constexpr std::uint32_t SectorStatusOffset = 61340;
-inline constexpr std::uint32_t SectorStatusOffsetSector = 61341;
-inline constexpr std::uint32_t SectorHeader = 61342;
-inline constexpr std::uint32_t EditMenu = 61840;
-inline constexpr std::uint32_t GoToOffsetTitle = 61841;
-inline constexpr std::uint32_t GoToOffsetLabel = 61842;
-inline constexpr std::uint32_t FindTitle = 61843;
-inline constexpr std::uint32_t FindText = 61844;
-inline constexpr std::uint32_t FindHex = 61845;
-inline constexpr std::uint32_t FindMatchCase = 61846;
-inline constexpr std::uint32_t FindUtf16 = 61847;
 
 }  // namespace bravik::TextId

@@ -20,8 +20,8 @@
 #include "fs/NameMatch.h"
 #include "fs/TreeLock.h"
 #include "ui/FileListModel.h"
-#include "ui/ThemeIcons.h"
 #include "ui/FullTextTipDelegate.h"
+#include "ui/ThemeIcons.h"
 
 namespace bravik::ui {
 

@@ -87,8 +87,6 @@ class CFilesListView : public QTreeView {
   void logFileInfoRequested(std::uint32_t folderId, std::uint32_t fileId);
   // The context menu's "view in sector viewer" (32806) for the one selected file.
   void sectorViewerRequested(std::uint32_t folderId, std::uint32_t fileId);
-  // The context menu's "view in sector viewer" (32806) for the one selected file.
-  void sectorViewerRequested(std::uint32_t folderId, std::uint32_t fileId);
   // The focused file changed (folderId 0 and fileId 0: no file is focused).
   void focusedFileChanged(std::uint32_t folderId, std::uint32_t fileId);
 

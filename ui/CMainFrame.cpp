@@ -226,16 +226,16 @@ void CMainFrame::createPanes() {
   connect(list_, &CFilesListView::folderActivated, this, [this](TreeItem item) { tree_->selectItem(item); });
   connect(list_, &CFilesListView::recoverRequested, this, [this] { recover(false); });
   connect(list_, &CFilesListView::logFileInfoRequested, this, &CMainFrame::logFileInfo);
+  connect(header_, &VolumeHeaderBar::sectorViewerRequested, this, [this] { openVolumeViewer(&app_, volume_.get()); });
+  connect(list_, &CFilesListView::sectorViewerRequested, this, [this](std::uint32_t folder, std::uint32_t file) {
+    openFileViewer(&app_, volume_.get(), folders_, treeLock_, folder, file, tree_->itemPath(tree_->currentFolder()));
+  });
   const QScreen* screen = QGuiApplication::primaryScreen();
   preview_ = std::make_unique<PreviewPane>(
       PreviewContext{this, this, &app_.guiState, &app_.settings, &folders_, &treeLock_, [this] { return volume_.get(); }},
       rightSplitter_, defaultWindowRect(screen ? screen->size() : QSize()));
   connect(list_, &CFilesListView::focusedFileChanged, this,
           [this](std::uint32_t folder, std::uint32_t file) { preview_->focusChanged(folder, file); });
-  connect(header_, &VolumeHeaderBar::sectorViewerRequested, this, [this] { openVolumeViewer(&app_, volume_.get()); });
-  connect(list_, &CFilesListView::sectorViewerRequested, this, [this](std::uint32_t folder, std::uint32_t file) {
-    openFileViewer(&app_, volume_.get(), folders_, treeLock_, folder, file, tree_->itemPath(tree_->currentFolder()));
-  });
   connect(hints_, &HintPanel::deepAnalysisRequested, this, [this] { runCommand(CmdDeepAnalysis); });
   connect(hints_, &HintPanel::lostFilesRequested, this, [this] { runCommand(CmdGoToLostFiles); });
   connect(hints_, &HintPanel::slidIn, this, [this] {

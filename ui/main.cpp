@@ -3,26 +3,26 @@
 #include <QApplication>
 #include <QDBusConnection>
 
-#include "app/Startup.h"
 #include "app/CrashReporter.h"
+#include "app/Startup.h"
 #include "platform/DiskNamespace.h"
 #include "ui/CMainFrame.h"
-#include "ui/DialogPrompter.h"
 #include "ui/CrashReportDialog.h"
+#include "ui/DialogPrompter.h"
 #include "ui/SplashScreen.h"
 #include "ui/ThemeIcons.h"
 #include "ui/UDisksDeviceAccess.h"
 
 int main(int argc, char** argv) {
+  // A crash offers its report through a fresh copy of this program (app/CrashReporter.h).
+  if (argc == 3 && std::string(argv[1]) == bravik::kCrashReportArgument)
+    return bravik::ui::runCrashReportDialog(argc, argv, argv[2]);
+  bravik::installCrashReporter();
   QApplication application(argc, argv);
   QApplication::setApplicationName("Bravik");
   QApplication::setOrganizationName("Ternwick");
   QApplication::setDesktopFileName("com.ternwick.Bravik");
   bravik::ui::useIconTheme();
-  // A crash offers its report through a fresh copy of this program (app/CrashReporter.h).
-  if (argc == 3 && std::string(argv[1]) == bravik::kCrashReportArgument)
-    return bravik::ui::runCrashReportDialog(argc, argv, argv[2]);
-  bravik::installCrashReporter();
   // Start-up may already need to tell the user something (a missing resource library).
   bravik::ui::DialogPrompter startupDialogs(nullptr);
   bravik::setPrompter(&startupDialogs);
