@@ -100,8 +100,9 @@ TEST_F(OfficePreviewTest, TheFirstOfficeDocumentAsksAndTheButtonLetsEveryLaterOn
   ASSERT_TRUE(QTest::qWaitFor([&] { return engine.viewer() != nullptr && engine.viewer() != first; }, 10000));
   auto* loaded = static_cast<preview::COfficeView*>(engine.viewer()->window());
   EXPECT_FALSE(loaded->button()->isVisible());
-  if (preview::libreOfficeProgram().isEmpty())
+  if (preview::libreOfficeProgram().isEmpty()) {
     EXPECT_EQ(loaded->message()->text(), text(TextId::OfficeNeedsLibreOffice));
+  }
 }
 
 TEST_F(OfficePreviewTest, ADocumentLibreOfficeWroteShowsItsFirstPage) {
