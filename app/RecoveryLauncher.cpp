@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/CrashSignals.h"
+
 namespace bravik {
 
 RecoveryLauncher::~RecoveryLauncher() { join(); }
@@ -13,6 +15,7 @@ bool RecoveryLauncher::start(std::unique_ptr<RecoveryJob> job) {
   jobEnded_ = false;
   try {
     thread_ = std::thread([this, owned = std::move(job)]() mutable {
+      platform::prepareThreadForCrashes();  // its own stack for the crash report
       owned->run();
       owned.reset();
       jobEnded_ = true;

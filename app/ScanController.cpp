@@ -8,6 +8,7 @@
 #include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "app/ImageJob.h"
+#include "platform/CrashSignals.h"
 #include "app/settings/SettingsStore.h"
 #include "fs/AnalyzerFactory.h"
 #include "fs/ChanceRequest.h"
@@ -146,7 +147,12 @@ bool ScanController::startWorkerThread(std::function<void()> work) {
     stoppedByUser_ = false;
   }
   try {
-    std::thread thread(std::move(work));
+    // The worker gets its own alternate signal stack, so a crash on it (a stack overflow
+    // included) is reported like one on the window's thread.
+    std::thread thread([work = std::move(work)] {
+      platform::prepareThreadForCrashes();
+      work();
+    });
     std::lock_guard<std::mutex> hold(workerLock_);
     workers_.push_back(std::move(thread));
     return true;

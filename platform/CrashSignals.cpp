@@ -34,8 +34,11 @@ class AlternateStack {
     munmap(memory_, size_);
   }
 
+  // Keeps a stack the thread already has (a sanitizer's runtime gives its threads one).
   void prepare() {
     if (memory_ != nullptr) return;
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
     const long minimum = sysconf(_SC_SIGSTKSZ);
     size_ = static_cast<std::size_t>(minimum > 0 ? minimum : 0) + 64 * 1024;
     void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

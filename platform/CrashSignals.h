@@ -46,7 +46,7 @@ bool installCrashHandlers(CrashCallback callback);
 // Puts the earlier dispositions back.
 void removeCrashHandlers();
 // Gives the calling thread an alternate signal stack, released when the thread ends; threads
-// start without one. Repeated calls do nothing.
+// start without one. Repeated calls, and a thread that already has one, keep the stack it has.
 void prepareThreadForCrashes();
 // Whether a thread is inside the handler now.
 bool crashHandlerRunning();
