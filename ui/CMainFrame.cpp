@@ -732,7 +732,12 @@ void CMainFrame::showBalloon(const MsgBalloon& balloon) {
 
 void CMainFrame::deepAnalysis() {
   FsAnalyzer* analyser = controller_->analyser();
-  if (!analyser || !analyser->canDeepAnalyse()) return;
+  if (!analyser || !analyser->canDeepAnalyse()) {
+    // Said, not swallowed: the command can be reached while no deep analysis is possible.
+    prompter().messageBox(resourceText(TextId::DeepAnalysisNotStarted), resourceText(TextId::ProgramName),
+                          MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   DeepAnalysisOptionsDialog dialog(app_.settings, &programSignatureLibrary(), analyser->kind() == 4, this);
   if (dialog.exec() != QDialog::Accepted) return;
   hints_->setHints(false, false);
