@@ -363,19 +363,20 @@ TEST_F(CFilesListViewTest, ContextMenuOffersRecoverAndInInfoModeTheFileLog) {
   QSignalSpy logSpy(&view, &CFilesListView::logFileInfoRequested);
   const QString recover = resource(32778);
   const QString logInfo = "Log file info...";
+  const QString sectors = resource(32806);
 
   EXPECT_TRUE(contextMenu().empty());  // nothing selected: no menu
 
   selectRows({2});  // b.txt, 5000 bytes
   using Entries = std::vector<std::pair<QString, bool>>;
-  EXPECT_EQ(contextMenu(logInfo), (Entries{{recover, true}, {logInfo, true}}));
+  EXPECT_EQ(contextMenu(logInfo), (Entries{{recover, true}, {sectors, true}, {logInfo, true}}));
   ASSERT_EQ(logSpy.count(), 1);
   EXPECT_EQ(logSpy.front(), (QList<QVariant>{kRootId, 1u}));
 
   recoveryRunning = true;
-  EXPECT_EQ(contextMenu(), (Entries{{recover, false}, {logInfo, true}}));
+  EXPECT_EQ(contextMenu(), (Entries{{recover, false}, {sectors, true}, {logInfo, true}}));
   recoveryRunning = false;
-  // A folder, two rows, or an empty file: no log entry.
+  // A folder, two rows, or an empty file: no log entry and no sector viewer.
   for (const auto& rows : {std::initializer_list<int>{0}, {2, 3}}) {
     selectRows(rows);
     EXPECT_EQ(contextMenu(recover), (Entries{{recover, true}}));

@@ -61,16 +61,21 @@ TEST(VolumeHeaderBar, PropertiesOfTheSelectedVolume) {
   EXPECT_EQ(labelText(*popup, "fileSystem"), "Unknown");
   popup->close();
 
-  // The volume's commands: imaging it (offered unless the window says otherwise, and asked for
-  // through the bar's signal), the sector viewer (not offered yet).
+  // The volume's commands: imaging it (offered unless the window says otherwise) and the sector
+  // viewer, each asked for through the bar's signal.
   ASSERT_EQ(bar.menu()->actions().size(), 2);
   QAction* image = bar.menu()->actions()[0];
+  QAction* sectors = bar.menu()->actions()[1];
   EXPECT_TRUE(image->isEnabled());
-  EXPECT_FALSE(bar.menu()->actions()[1]->isEnabled());
+  EXPECT_TRUE(sectors->isEnabled());
   int requests = 0;
+  int viewers = 0;
   QObject::connect(&bar, &VolumeHeaderBar::createImageRequested, [&requests] { ++requests; });
+  QObject::connect(&bar, &VolumeHeaderBar::sectorViewerRequested, [&viewers] { ++viewers; });
   image->trigger();
+  sectors->trigger();
   EXPECT_EQ(requests, 1);
+  EXPECT_EQ(viewers, 1);
   bar.setImageCommandEnabled(false);
   EXPECT_FALSE(image->isEnabled());
   bar.setVolume(nullptr);
