@@ -291,11 +291,6 @@ const StringEntry kStrings[] = {
     {61370, "Office documents are previewed with LibreOffice, which takes a moment to start. "
             "Click the button to preview this document and every later one."},
     {61371, "Show Preview"},
-    // Office documents preview on Linux: LibreOffice absent, at work, failed
-    {62400, "Office documents are previewed with LibreOffice, which is not installed. Install "
-            "the libreoffice package to preview them."},
-    {62401, "LibreOffice is converting the document..."},
-    {62402, "LibreOffice could not convert this document."},
     // Deep analysis options; hint balloon
     {61372, "Search for recycle bin records"},
     {61373, "Not everything found? The links here search the free space for more lost files "
@@ -541,6 +536,11 @@ const StringEntry kStrings[] = {
     {62112, "The analysis stopped: the disk or image is shorter than the volume it holds (a "
             "truncated image file?). What was found before its end is listed."},
     {62113, "The analysis stopped early: %s"},
+    // Office documents preview on Linux: LibreOffice absent, at work, failed
+    {62400, "Office documents are previewed with LibreOffice, which is not installed. Install "
+            "the libreoffice package to preview them."},
+    {62401, "LibreOffice is converting the document..."},
+    {62402, "LibreOffice could not convert this document."},
 };
 const std::size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 

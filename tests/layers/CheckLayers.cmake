@@ -79,8 +79,8 @@ foreach(layer sigprobe base platform driver services io partitions fs recovery s
 endforeach()
 # Fuzz targets and the shared test support reach the whole core and its test helpers, never a
 # front end; the fuzz targets also run the signature library's processors and the preview
-# plug-in's RTF reader.
-set(extra_app sigprobe peekplug)
+# plug-in's RTF reader and cryptback's backup reader.
+set(extra_app sigprobe peekplug cryptback)
 foreach(folder tests/fuzz tests/support)
   if(IS_DIRECTORY "${ROOT}/${folder}")
     check_folder(${folder} app)

@@ -142,6 +142,10 @@ std::vector<SettingsRow> makeRows() {
       row<S, std::string>("strLastDiscImagePath", misc,
                           string("strLastDiscImagePath", "/img/a.cdsk"),
                           &S::setStrLastDiscImagePath, &S::strLastDiscImagePath, "", "/img/a.cdsk"),
+      row<S, std::string>("strLastDiscImageFilter", misc,
+                          string("strLastDiscImageFilter", "Compressed images (*.cdsk)"),
+                          &S::setStrLastDiscImageFilter, &S::strLastDiscImageFilter, "",
+                          "Compressed images (*.cdsk)"),
       row<S, std::string>("strLastStatePath", misc, string("strLastStatePath", "/s/x.qst"),
                           &S::setStrLastStatePath, &S::strLastStatePath, "", "/s/x.qst"),
       row<S, std::string>(
