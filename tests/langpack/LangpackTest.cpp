@@ -32,6 +32,8 @@ const std::vector<std::pair<unsigned, unsigned>> kUsedRanges = {
     {61204, 61210}, {61213, 61229}, {61231, 61254}, {61256, 61271}, {61273, 61274},
     {61276, 61290}, {61292, 61296}, {61298, 61298}, {61300, 61355},
     {61357, 61375}, {61379, 61439}, {61640, 61653},
+    {32806, 32806}, {32811, 32814}, {57634, 57634}, {61840, 61847},  // the sector viewer
+    {62100, 62113},  // the main window's explanations, progress texts and failures
     {62400, 62402},  // the office preview's LibreOffice messages
 };
 
@@ -122,6 +124,8 @@ TEST_F(Langpack, FormatsTakeExactlyTheirCallersArguments) {
       {61760, "x d d"},   {61761, "x"},     {61762, "s"},
       {61780, "s u"},     {61781, "s u"},   {61782, "s"},
       {61803, "f"},       {61804, "f"},     {61813, "s"},
+      {62101, "s"},       {62102, "d"},     {62103, "s s"},   {62107, "u s"},
+      {62110, "s"},       {62111, "s"},     {62113, "s"},
   };
   for (unsigned id : usedNumbers()) {
     const auto hit = formats.find(id);

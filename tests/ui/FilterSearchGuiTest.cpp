@@ -74,8 +74,11 @@ class FilterSearchGui : public ::testing::Test {
   }
 
   // Commands are enabled by the window's refresh timer once the analysis has ended.
-  static void runWhenEnabled(ui::CMainFrame& frame, std::uint32_t command) {
+  static void waitUntilEnabled(ui::CMainFrame& frame, std::uint32_t command) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(command)->isEnabled(); }, 10000)) << command;
+  }
+  static void runWhenEnabled(ui::CMainFrame& frame, std::uint32_t command) {
+    waitUntilEnabled(frame, command);
     frame.runCommand(command);
   }
 
@@ -108,6 +111,8 @@ TEST_F(FilterSearchGui, TheFilterDialogFiltersTheTreeAndTheList) {
   EXPECT_TRUE(all.count("Live notes.txt") && all.count("Plain") && all.count("Photo below.jpg"));
 
   // Deleted files only, named *.jpg, of at least 100 KB: chosen in the dialog's advanced layout.
+  // The dialog's answers are queued only once the command can run, so they reach its dialog.
+  waitUntilEnabled(frame, ui::CmdAdvancedFilter);
   QTimer::singleShot(0, [] {
     auto* dialog = qobject_cast<ui::FilterDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
@@ -145,6 +150,7 @@ TEST_F(FilterSearchGui, SearchByNameFindsAFileInAFolderNotExpandedAndFindNextWra
   EXPECT_FALSE(deepest->parent()->isExpanded());
   frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), ".")));
 
+  waitUntilEnabled(frame, ui::CmdSearchByName);
   QTimer::singleShot(0, [] {
     auto* dialog = qobject_cast<ui::NameSearchDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
