@@ -137,17 +137,20 @@ TEST_F(MainWindowUseTest, TheFolderStructureIsWrittenOnceForListAndTreeSelection
   const auto fromList = dir_ / "from-list";
   acceptRecoveryWithStructure(fromList);
   emit frame.list().recoverRequested();
+  // The job may not have started when the dialog returns: wait for its file.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(fromList / "Docs" / "Sub" / "deep.txt"); }, 30000));
   waitForRecovery(frame);
-  EXPECT_TRUE(std::filesystem::is_regular_file(fromList / "Docs" / "Sub" / "deep.txt"));
   EXPECT_FALSE(std::filesystem::exists(fromList / "Docs" / "Sub" / "Docs"));
 
   const auto fromTree = dir_ / "from-tree";
   frame.list().clearSelection();
   frame.tree().setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
   acceptRecoveryWithStructure(fromTree);
   frame.runCommand(ui::CmdRecover);
+  // The job may not have started when the dialog returns: wait for its file.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(fromTree / "Docs" / "Sub" / "deep.txt"); }, 30000));
   waitForRecovery(frame);
-  EXPECT_TRUE(std::filesystem::is_regular_file(fromTree / "Docs" / "Sub" / "deep.txt"));
   EXPECT_FALSE(std::filesystem::exists(fromTree / "Docs" / "Sub" / "Docs"));
 }
 
@@ -290,6 +293,7 @@ TEST_F(MainWindowUseTest, FailuresNameWhatFailedAndAFailedRecoveryIsNotFinished)
   frame.tree().selectItem(ui::treeItemOf(findItem(frame.tree(), "Sub")));
   frame.tree().setFocus();
   prompter_.shown.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
   acceptRecoveryWithStructure(out);
   frame.runCommand(ui::CmdRecover);
   waitForRecovery(frame);
@@ -301,6 +305,7 @@ TEST_F(MainWindowUseTest, FailuresNameWhatFailedAndAFailedRecoveryIsNotFinished)
 
   // A recovery that writes its files stores its folder as the next default.
   const auto good = dir_ / "good";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
   acceptRecoveryWithStructure(good);
   frame.runCommand(ui::CmdRecover);
   waitForRecovery(frame);
