@@ -65,6 +65,11 @@ class PreviewPaneTest : public ::testing::Test {
 
   static ui::PreviewPane& previewOf(ui::CMainFrame& frame) { return *frame.previewPane(); }
 
+  // Whether the engine shows a viewer for the file whose name ends with `name`.
+  static bool previewing(ui::PreviewPane& pane, const char* name) {
+    return pane.engine().viewer() != nullptr && QString::fromStdString(pane.engine().title()).endsWith(name);
+  }
+
   TempDir dir_;
   ApplicationContext app_;
 };
@@ -76,8 +81,8 @@ TEST_F(PreviewPaneTest, FocusingADeletedJpegShowsItDocked) {
   EXPECT_TRUE(pane.dockedHost()->isVisible());
   EXPECT_FALSE(pane.floatingHost()->isVisible());
   focusRow(frame, "hoto.jpg");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.engine().info().find("JPEG image") != std::string::npos; }, 10000))
-      << pane.engine().info();
+  // The type's name in the caption depends on the machine's MIME database: the file's name does not.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return previewing(pane, "hoto.jpg"); }, 10000)) << pane.engine().info();
   EXPECT_TRUE(QString::fromStdString(pane.engine().title()).endsWith("hoto.jpg"));
   QWidget* viewer = pane.engine().viewer()->window();
   EXPECT_EQ(viewer->parentWidget(), pane.dockedHost());
@@ -88,7 +93,7 @@ TEST_F(PreviewPaneTest, FocusingADeletedJpegShowsItDocked) {
     frame.grab().save(QString::fromUtf8(shot));
   }
   EXPECT_TRUE(pane.dockedHost()->captionText().startsWith("Preview: "));
-  EXPECT_TRUE(pane.dockedHost()->captionText().contains("hoto.jpg JPEG image")) << pane.dockedHost()->captionText().toStdString();
+  EXPECT_TRUE(pane.dockedHost()->captionText().contains("hoto.jpg")) << pane.dockedHost()->captionText().toStdString();
 
   // A folder row, or no file, closes the preview as long after.
   frame.list().setCurrentIndex(QModelIndex());
@@ -102,16 +107,16 @@ TEST_F(PreviewPaneTest, MovingTheFocusQuicklyPreviewsOnlyTheLastFile) {
   ui::PreviewPane& pane = previewOf(frame);
   // The floating window's title follows every file the engine previews, shown or not.
   QStringList titles;
-  QObject::connect(pane.floatingHost(), &QWidget::windowTitleChanged,
-                   [&titles](const QString& title) { titles.push_back(title); });
+  const auto watching = QObject::connect(pane.floatingHost(), &QWidget::windowTitleChanged,
+                                         [&titles](const QString& title) { titles.push_back(title); });
   for (const char* name : {"hoto.jpg", "nim.gif", "etter.doc", "one.wav", "hoto.jpg", "aper.pdf"}) {
     focusRow(frame, name);
     QTest::qWait(30);
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.engine().info().find("PDF document") != std::string::npos; }, 15000))
-      << pane.engine().info();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return previewing(pane, "aper.pdf"); }, 15000)) << pane.engine().info();
   for (const QString& title : titles)
-    EXPECT_TRUE(title == "Preview" || title.contains("aper.pdf PDF document")) << title.toStdString();
+    EXPECT_TRUE(title == "Preview" || title.contains("aper.pdf")) << title.toStdString();
+  QObject::disconnect(watching);  // the window outlives the list: it closes with the frame
 }
 
 TEST_F(PreviewPaneTest, SwitchingToTheFloatingWindowKeepsTheViewer) {
@@ -119,7 +124,7 @@ TEST_F(PreviewPaneTest, SwitchingToTheFloatingWindowKeepsTheViewer) {
   openFixture(frame);
   ui::PreviewPane& pane = previewOf(frame);
   focusRow(frame, "nim.gif");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.engine().info().find("GIF image") != std::string::npos; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return previewing(pane, "nim.gif"); }, 10000));
   peekplug::Viewer* viewer = pane.engine().viewer();
 
   frame.runCommand(ui::CmdPreviewInside);
@@ -128,7 +133,7 @@ TEST_F(PreviewPaneTest, SwitchingToTheFloatingWindowKeepsTheViewer) {
   EXPECT_EQ(viewer->window()->parentWidget(), pane.floatingHost());
   EXPECT_TRUE(pane.floatingHost()->isVisible());
   EXPECT_FALSE(pane.dockedHost()->isVisible());
-  EXPECT_TRUE(pane.floatingHost()->windowTitle().contains("nim.gif GIF image"));
+  EXPECT_TRUE(pane.floatingHost()->windowTitle().contains("nim.gif"));
   EXPECT_FALSE(frame.action(ui::CmdPreviewInside)->isChecked());
 
   // A double-click on the floating host brings it back; the close button's command hides it.
