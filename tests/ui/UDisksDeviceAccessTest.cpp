@@ -38,8 +38,8 @@ class FakeManager : public QObject {
   std::string known;
 
  public slots:
-  QList<QDBusObjectPath> ResolveDevice(const QVariantMap& spec, const QVariantMap&) {
-    if (spec.value("path").toString().toStdString() != known) return {};
+  QList<QDBusObjectPath> ResolveDevice(const QVariantMap& devicePath, const QVariantMap&) {
+    if (devicePath.value("path").toString().toStdString() != known) return {};
     return {QDBusObjectPath(kBlockPath)};
   }
 };
