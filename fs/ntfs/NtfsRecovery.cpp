@@ -75,6 +75,26 @@ void enumerateStreams(const FileRecord& record, bool withStreams, std::vector<St
   });
 }
 
+// The size of an encrypted file's key metadata (its $LOGGED_UTILITY_STREAM, whatever its name),
+// held in the record itself or, behind an attribute list, in an extension record; 0 when the file
+// has none, so it is not encrypted.
+std::uint64_t keyMetadataSize(const FileRecord& record) {
+  std::uint64_t size = 0, allocated = 0;
+  if (record.find(AttrLoggedUtilityStream, nullptr)) {
+    record.sizes(AttrLoggedUtilityStream, nullptr, size, allocated);
+    return size;
+  }
+  for (const ListEntry& entry : record.listEntries()) {
+    if (entry.type != AttrLoggedUtilityStream || entry.firstVcn != 0) continue;
+    std::u16string name;
+    for (std::uint8_t i = 0; i < entry.nameLength; ++i)
+      name += static_cast<char16_t>(entry.name[2 * i] | (entry.name[2 * i + 1] << 8));
+    record.sizes(AttrLoggedUtilityStream, name.empty() ? nullptr : &name, size, allocated);
+    return size;
+  }
+  return 0;
+}
+
 // Writes the raw stream of an encrypted file as its backup file beside `outputPath`. A failure
 // is reported with its system text; a partly written backup file stays.
 bool writeEncrypted(FileRecord& record, std::vector<EfsDataStream> streams, const std::string& outputPath,
@@ -129,8 +149,7 @@ bool NtfsAnalyzer::recoverFile(const DataLocation& location, std::uint64_t size,
   FileRecord record(*this);
   if (failed(loadRecord(location, record, report))) return false;
   if (location.kind() == AnalyserLocation0 && record.hasAttributeList()) return false;
-  std::uint64_t encryptedSize = 0, allocated = 0;
-  record.sizes(AttrLoggedUtilityStream, nullptr, encryptedSize, allocated);
+  const std::uint64_t encryptedSize = keyMetadataSize(record);
   if (outputPath.size() >= kMaxPathLength) {
     if (report) report->addResourceLine(ReportLineKind::Error, TextId::PathTooLong, {outputPath});
     return false;

@@ -1,6 +1,8 @@
-// An encrypted file on a volume made by mkntfs and ntfs-3g: the record of a fragmented file of the
+// Encrypted files on volumes made by mkntfs and ntfs-3g: the record of a fragmented file of the
 // ntfs-files fixture gets key metadata ($LOGGED_UTILITY_STREAM) by hand, and its raw stream must
-// carry the clusters The Sleuth Kit's icat reads for it.
+// carry the clusters The Sleuth Kit's icat reads for it; the encrypted files of the ntfs-efs
+// fixture, whose key metadata lies in extension records behind attribute lists, are recovered as
+// backups holding the key attribute and the clusters (with the last block's padding) icat reads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,8 +24,9 @@ constexpr std::uint32_t kFragSize = 98304;
 constexpr std::uint32_t kRecordBytes = 1024;
 constexpr std::uint32_t kStride = 512;
 
-std::vector<std::uint8_t> icat(const std::filesystem::path& image, std::uint32_t record) {
-  const std::string command = "icat '" + image.string() + "' " + std::to_string(record) + " 2>/dev/null";
+// What icat reads of `record` (`attribute`: "-TYPE" for an attribute other than the data).
+std::vector<std::uint8_t> icat(const std::filesystem::path& image, std::uint32_t record, const std::string& attribute = "") {
+  const std::string command = "icat '" + image.string() + "' " + std::to_string(record) + attribute + " 2>/dev/null";
   return test::commandOutput(command);
 }
 
@@ -96,6 +99,49 @@ TEST(EncryptedSample, FragmentedFileCarriesTheClustersIcatReads) {
   e.segment(0, 470, 65536, 65536, 16, data);
   e.segment(65536, 512, 32768, 32768, 15, data);
   EXPECT_EQ(test::readFile(dir / "frag.$efs"), e.bytes);
+}
+
+// The block-size exponent a raw stream's segment of `data` bytes records.
+std::uint32_t segmentExponent(std::uint32_t data) {
+  for (std::uint32_t k = 11; k <= 15; ++k)
+    if ((1u << k) - 512 >= data || (1u << k) == data) return k;
+  return 16;
+}
+
+TEST(EncryptedSample, KeyMetadataBehindAnAttributeListMakesABackup) {
+  if (std::system("command -v icat ifind > /dev/null 2>&1") != 0) GTEST_SKIP() << "The Sleuth Kit is not installed";
+  ASSERT_TRUE(resources().load());
+  test::TempDir dir;
+  const std::filesystem::path image = test::unpackFixture("ntfs-efs", dir);
+  ASSERT_FALSE(image.empty());
+  auto v = test::openVolume(test::readFile(image));
+  ASSERT_TRUE(v);
+  const struct {
+    const char* path;
+    std::uint32_t size;
+  } files[] = {{"small.txt", 300}, {"large.bin", 70000}, {"one.txt", 1}, {"empty.txt", 0}, {"Secret/plan.doc", 5000}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    const auto found = test::commandOutput("ifind -n '" + std::string(f.path) + "' '" + image.string() + "'");
+    const std::uint32_t record = static_cast<std::uint32_t>(std::stoul(std::string(found.begin(), found.end())));
+    // The key attribute (type 256) as icat reads it, and the data with the slack of its clusters.
+    const auto metadata = icat(image, record, "-256");
+    const auto stored = test::commandOutput("icat -s '" + image.string() + "' " + std::to_string(record));
+    ASSERT_FALSE(metadata.empty());
+    test::ExpectedRawStream e;
+    e.keyBlocks(metadata);
+    if (f.size != 0) e.streamHeader(u"");
+    for (std::uint32_t offset = 0; offset < f.size; offset += 65536) {
+      const std::uint32_t data = std::min<std::uint32_t>(65536, f.size - offset);
+      e.segment(offset, offset == 0 ? 470 : 512, data, (data + 511) / 512 * 512, segmentExponent(data), stored);
+    }
+    OperationReport report;
+    const std::string output = (dir / "out").string();
+    const DataLocation location(AnalyserLocation1, std::int64_t{record} * kRecordBytes);
+    ASSERT_TRUE(v->analyser->recoverFile(location, f.size, output, false, nullptr, &report)) << report.text();
+    EXPECT_EQ(test::readFile(output + ".$efs"), e.bytes);
+    EXPECT_EQ(std::filesystem::file_size(output), 0u) << "the plain output stays empty";
+  }
 }
 
 }  // namespace
