@@ -11,44 +11,21 @@
 #include <fstream>
 
 #include "cryptback/EfsBackup.h"
-#include "tests/fs/ntfs/ExpectedRawStream.h"
+#include "tests/cryptback/BackupBytes.h"
 #include "tests/support/Fixtures.h"
 
 namespace bravik::cryptback {
 namespace {
 
-std::vector<std::uint8_t> metadataOf(std::uint32_t size) {
-  std::vector<std::uint8_t> m(size, 0x22);
-  for (int i = 0; i < 4; ++i) m[i] = static_cast<std::uint8_t>(size >> (8 * i));
-  return m;
-}
-
-// A backup of one main stream of `size` bytes (segments of 64 KB, the last padded to 512).
-std::vector<std::uint8_t> backupOf(const std::vector<std::uint8_t>& stored, std::uint32_t size,
-                                   const std::vector<std::uint8_t>& metadata) {
-  test::ExpectedRawStream s;
-  s.keyBlocks(metadata);
-  s.streamHeader(u"");
-  for (std::uint32_t offset = 0; offset < size; offset += 0x10000) {
-    const std::uint32_t data = std::min<std::uint32_t>(0x10000, size - offset);
-    const std::uint32_t padded = (data + 511) / 512 * 512;
-    const std::uint32_t headerPart = offset == 0 ? 512 - 42 : 512;
-    s.segment(offset, headerPart, data, padded, 16, stored);
-  }
-  return s.bytes;
-}
+using test::backupOf;
+using test::metadataOf;
+using test::storedData;
 
 bool parse(const std::vector<std::uint8_t>& bytes, EfsBackup& backup, std::string& error) {
   return parseEfsBackup(bytes.size(), [&](std::uint64_t at, void* out, std::size_t n) {
     std::memcpy(out, bytes.data() + at, n);
     return true;
   }, backup, error);
-}
-
-std::vector<std::uint8_t> storedData(std::size_t n) {
-  std::vector<std::uint8_t> v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  return v;
 }
 
 TEST(EfsBackup, ReadsTheKeysAndTheSegmentsOfABackup) {
