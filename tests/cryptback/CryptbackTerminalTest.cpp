@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string kQuestion = "Y(es)/N(o)/A(ll)/S(kip all)?\n";
 const std::string kPressAnyKey = "Press any key\n";
-const std::vector<uint8_t> kOldContent{'o', 'l', 'd', '\n'};
+const std::vector<std::uint8_t> kOldContent{'o', 'l', 'd', '\n'};
 
 std::string cryptback() { return binDir().string() + "/cryptback"; }
 
@@ -119,6 +119,11 @@ TEST_F(CryptbackTerminal, FolderRunsFollowTheOverwriteAnswers) {
         << run.output;
     for (std::size_t i = 0; i < std::size(kBackups); ++i) {
       const Backup& b = kBackups[i];
+      const bool visited = *script.recursionSwitch || std::strchr(b.name, '/') == nullptr;
+      EXPECT_EQ(run.output.find(source(b.name).string() + " --> " + destination(b.name).string() + "\n") !=
+                    std::string::npos,
+                visited)
+          << b.name << "\n" << run.output;
       if (script.outcome[i] == 'k') {
         EXPECT_EQ(readFile(destination(b.name)), kOldContent) << b.name;
         continue;
