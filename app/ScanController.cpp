@@ -8,6 +8,7 @@
 #include "services/TextIds.h"
 #include "base/TextFormat.h"
 #include "app/ImageJob.h"
+#include "app/VolumeTruncation.h"
 #include "platform/CrashSignals.h"
 #include "app/settings/SettingsStore.h"
 #include "fs/AnalyzerFactory.h"
@@ -192,12 +193,16 @@ void ScanController::runWorker(bool deep) {
     AnalysisContext context = contextFor(report);
     result = deep ? analyser_->deepAnalyse(false, context) : analyser_->analyse(context);
     send(MsgBusy{false});
-    // An analysis that ended on an error says so and why, not only the command line's status.
-    if (failed(result) && !stopRequested_.load()) {
-      if (result == rc::PositionNotReached)
+    // An analysis that ended on an error says so and why, not only the command line's status;
+    // one that finished on a source shorter than its volume says what that costs.
+    if (!stopRequested_.load()) {
+      const bool shortSource = result == rc::PositionNotReached || sourceEndsBeforeVolume(*analyser_);
+      if (failed(result) && shortSource)
         report.addResourceLine(ReportLineKind::Error, TextId::SourceShorterThanVolume, {});
-      else
+      else if (failed(result))
         report.addResourceLine(ReportLineKind::Error, TextId::AnalysisEndedEarly, {resultCodeText(result)});
+      else if (shortSource)
+        report.addResourceLine(ReportLineKind::Warning, TextId::SourceShorterThanVolumeFinished, {});
     }
   }
   lastResult_ = result;

@@ -18,6 +18,7 @@ void CliWindow::send(const MainWindowMessage& message) {
   HeadlessMainWindowSink::send(message);
   const auto* done = std::get_if<MsgAnalysisDone>(&message);
   if (!done || !controller) return;
+  if (failed(controller->lastResult()) && !failed(firstFailure)) firstFailure = controller->lastResult();
   for (std::string line : controller->lastReportLines()) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     // The deep analysis repeats lines of the plain one; each is kept once.
@@ -141,8 +142,9 @@ int runAnalysis(const AnalysisRequest& request, AnalysisRun& run, std::string& e
   if (status != kExitOk) return status;
   const std::string what = request.session.empty() ? request.source : request.session;
   if (run.waiter.stopAsked || run.controller->stopWasRequested()) return kExitInterrupted;
-  if (failed(run.controller->lastResult())) {
-    error = "the analysis of " + what + " ended early: " + resultCodeText(run.controller->lastResult());
+  const ResultCode result = failed(run.window.firstFailure) ? run.window.firstFailure : run.controller->lastResult();
+  if (failed(result)) {
+    error = "the analysis of " + what + " ended early: " + resultCodeText(result);
     return kExitFailure;
   }
   if (!request.saveSession.empty()) {

@@ -26,6 +26,9 @@ class CliWindow : public HeadlessMainWindowSink {
   ScanController* controller = nullptr;
   DeepMode deep = DeepMode::Auto;
   std::vector<std::string> reportLines;  // of every analysis that ended, each line once
+  // The result of the first analysis that ended on an error: a deep analysis that follows a
+  // failed one by itself does not make the run a success.
+  ResultCode firstFailure = 0;
 };
 
 // Waits for the worker while watching for Ctrl-C, which asks the worker to stop once.

@@ -536,6 +536,8 @@ const StringEntry kStrings[] = {
     {62112, "The analysis stopped: the disk or image is shorter than the volume it holds (a "
             "truncated image file?). What was found before its end is listed."},
     {62113, "The analysis stopped early: %s"},
+    {62114, "The disk or image is shorter than the volume it holds (a truncated image file?): "
+            "files whose data lies past its end cannot be recovered in full."},
     // Office documents preview on Linux: LibreOffice absent, at work, failed
     {62400, "Office documents are previewed with LibreOffice, which is not installed. Install "
             "the libreoffice package to preview them."},

@@ -348,8 +348,9 @@ inline constexpr std::uint32_t RecoveryBarTip = 62109;
 inline constexpr std::uint32_t NoWebBrowser = 62110;   // the address
 inline constexpr std::uint32_t NoMailProgram = 62111;  // the support address
 
-// Report line of an analysis that ended on an error.
+// Report lines of an analysis that ended on an error or on a source shorter than its volume.
 inline constexpr std::uint32_t SourceShorterThanVolume = 62112;
 inline constexpr std::uint32_t AnalysisEndedEarly = 62113;  // the reason
+inline constexpr std::uint32_t SourceShorterThanVolumeFinished = 62114;
 
 }  // namespace bravik::TextId

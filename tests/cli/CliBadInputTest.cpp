@@ -93,5 +93,38 @@ TEST(CliBadDisks, UnreadableDiskIsReportedByNameAndReason) {
   }
 }
 
+// A volume image cut short: an analysis that still finishes warns that files past the end
+// cannot come back whole; one that stops says the image is shorter than its volume and ends
+// with status 1, even when the deep analysis that follows by itself finishes.
+TEST(CliBadDisks, ACutVolumeImageSaysItIsShorterThanItsVolume) {
+  struct Case {
+    std::uintmax_t size;
+    int status;
+    const char* says;
+  } const cases[] = {
+      {9000000, 0, "Warning: The disk or image is shorter than the volume it holds"},
+      {1000000, 1, "Error: The analysis stopped: the disk or image is shorter than the volume it holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    TempDir dir;
+    const auto image = unpackFixture("ntfs-files", dir);
+    ASSERT_FALSE(image.empty());
+    std::filesystem::resize_file(image, c.size);
+    const ProcessResult run = runCli({"analyse", image.string()});
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.exitCode, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  // The whole image says nothing of the kind.
+  TempDir dir;
+  const auto image = unpackFixture("ntfs-files", dir);
+  ASSERT_FALSE(image.empty());
+  const ProcessResult run = runCli({"analyse", image.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("shorter than the volume"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace bravik::test

@@ -33,7 +33,7 @@ const std::vector<std::pair<unsigned, unsigned>> kUsedRanges = {
     {61276, 61290}, {61292, 61296}, {61298, 61298}, {61300, 61355},
     {61357, 61375}, {61379, 61439}, {61640, 61653},
     {32806, 32806}, {32811, 32814}, {57634, 57634}, {61840, 61847},  // the sector viewer
-    {62100, 62113},  // the main window's explanations, progress texts and failures
+    {62100, 62114},  // the main window's explanations, progress texts and failures
     {62400, 62402},  // the office preview's LibreOffice messages
 };
 

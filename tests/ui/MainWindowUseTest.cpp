@@ -432,5 +432,29 @@ TEST_F(MainWindowUseTest, DialogsOpenCentredOnTheWindow) {
   }
 }
 
+// An analysis of a cut image says why its results may fall short: finished, the image is
+// shorter than its volume; stopped, the analysis stopped because of it.
+TEST_F(MainWindowUseTest, ACutImageSaysItIsShorterThanItsVolume) {
+  const auto whole = unpackFixture("ntfs-files", dir_);
+  ASSERT_FALSE(whole.empty());
+  const struct {
+    std::uintmax_t size;
+    std::uint32_t says;
+  } cases[] = {{9000000, TextId::SourceShorterThanVolumeFinished}, {1000000, TextId::SourceShorterThanVolume}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto cut = dir_ / ("cut-" + std::to_string(c.size) + ".img");
+    std::filesystem::copy_file(whole, cut);
+    std::filesystem::resize_file(cut, c.size);
+    ui::CMainFrame frame(app_);
+    setPrompter(&prompter_);
+    prompter_.reports.clear();
+    analyse(frame, cut);
+    const std::string why = resourceText(c.says);
+    ASSERT_FALSE(prompter_.reports.empty());
+    EXPECT_NE(prompter_.reports.front().find(why), std::string::npos) << prompter_.reports.front();
+  }
+}
+
 }  // namespace
 }  // namespace bravik::test

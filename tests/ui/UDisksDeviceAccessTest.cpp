@@ -161,14 +161,36 @@ TEST_F(FakeUDisks, ARefusalStandsAndTheCoreRefusesAWritableDescriptor) {
   EXPECT_EQ(access.open("/dev/fake", error), -1);
   EXPECT_EQ(block_.requests.load(), 1);
   block_.refuse = false;
-  access.forget();  // what UDisks2's InterfacesRemoved signal of a block device does
+
+  // UDisks2 says a block device went: the refusal is forgotten, the next open asks again.
+  // Another interface going leaves the refusal standing.
+  auto removed = [this](const QString& interface) {
+    QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/UDisks2",
+                                                     "org.freedesktop.DBus.ObjectManager", "InterfacesRemoved");
+    signal << QVariant::fromValue(QDBusObjectPath(kBlockPath)) << QStringList{interface};
+    ASSERT_TRUE(service_->send(signal));
+  };
+  auto opens = [&access] {
+    ResultCode ignored = 0;
+    const int fd = access.open("/dev/fake", ignored);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+  };
+  removed("org.freedesktop.UDisks2.Filesystem");
+  QTest::qWait(200);
+  EXPECT_FALSE(opens());
+  EXPECT_EQ(block_.requests.load(), 1);
+  removed("org.freedesktop.UDisks2.Block");
+  EXPECT_TRUE(QTest::qWaitFor(opens, 5000));
+  EXPECT_EQ(block_.requests.load(), 2);
+  access.forget();
 
   access.install();
   EXPECT_TRUE(UDisksDeviceAccess::installed());
   block_.flags = O_RDWR;
   EXPECT_EQ(platform::requestDeviceAccess("/dev/fake", error), -1);
   EXPECT_EQ(error, 5u);
-  EXPECT_EQ(block_.requests.load(), 2);
+  EXPECT_EQ(block_.requests.load(), 3);
   access.forget();
   block_.flags = O_RDONLY;
   const int fd = platform::requestDeviceAccess("/dev/fake", error);
