@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -112,6 +114,14 @@ TEST_F(SectorViewerTest, VolumeViewerGoesToFindsAndCopies) {
   ASSERT_TRUE(viewer->find(textPattern("ntfs", false, false)));
   EXPECT_EQ(viewer->view()->Caret(), 3u);
   EXPECT_EQ(viewer->view()->model().selectionCount(), 4u);
+  if (const char* shot = std::getenv("BRAVIK_SECTOR_SCREENSHOT")) {
+    // As wide as the rows, scrolled to the top so that the boot sector's header band shows.
+    viewer->resize(viewer->view()->ContentWidth() + viewer->width() - viewer->view()->viewport()->width() + 8, 560);
+    QTest::qWait(300);
+    viewer->view()->verticalScrollBar()->setValue(0);
+    QTest::qWait(100);
+    viewer->grab().save(QString::fromUtf8(shot));
+  }
   const std::atomic<bool> running{false};
   const std::uint64_t first = findInSource(*viewer->source(), hexPattern("46 49 4c 45 30"), 0, running);
   ASSERT_NE(first, kNotFound);
