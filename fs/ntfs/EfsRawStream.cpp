@@ -47,13 +47,6 @@ std::uint32_t segmentExponent(std::uint32_t dataSize) {
   return 16;
 }
 
-std::u16string unitsToName(const std::uint8_t* units, std::uint8_t count) {
-  std::u16string name;
-  for (std::uint8_t i = 0; i < count; ++i)
-    name += static_cast<char16_t>(units[2 * i] | (units[2 * i + 1] << 8));
-  return name;
-}
-
 }  // namespace
 
 EfsRawStream::EfsRawStream(FileRecord& record, std::vector<EfsDataStream> streams,
@@ -126,22 +119,10 @@ ResultCode EfsRawStream::refill() {
 }
 
 ResultCode EfsRawStream::appendKeyBlocks() {
-  // The key metadata: the record's $LOGGED_UTILITY_STREAM, found in the record itself or
-  // through its attribute list.
-  std::u16string name;
-  const Attribute own = record_.find(AttrLoggedUtilityStream, nullptr);
-  if (own) {
-    const std::uint8_t* units = own.name();
-    if (own.nameLength() != 0 && !units) return kTokenCut;
-    name = unitsToName(units, own.nameLength());
-  } else {
-    for (const ListEntry& entry : record_.listEntries()) {
-      if (entry.type != AttrLoggedUtilityStream || entry.firstVcn != 0) continue;
-      name = unitsToName(entry.name, entry.nameLength);
-      break;
-    }
-  }
-  const AttrName attrName = name.empty() ? nullptr : &name;
+  // The key metadata: the record's $LOGGED_UTILITY_STREAM named "$EFS", found in the record
+  // itself or through its attribute list (a "$TXF_DATA" stream beside it is not key metadata).
+  static const std::u16string kEfsName = u"$EFS";
+  const AttrName attrName = &kEfsName;
   std::uint64_t size = 0, allocated = 0;
   record_.sizes(AttrLoggedUtilityStream, attrName, size, allocated);
   if (size > kMaxMetadata) return kRecordTooLarge;

@@ -75,24 +75,16 @@ void enumerateStreams(const FileRecord& record, bool withStreams, std::vector<St
   });
 }
 
-// The size of an encrypted file's key metadata (its $LOGGED_UTILITY_STREAM, whatever its name),
-// held in the record itself or, behind an attribute list, in an extension record; 0 when the file
-// has none, so it is not encrypted.
+// The size of an encrypted file's key metadata (its $LOGGED_UTILITY_STREAM named "$EFS"), held
+// in the record itself or, behind an attribute list, in an extension record; 0 when the file has
+// none, so it is not encrypted. The same attribute type under another name ("$TXF_DATA", left by
+// transactional NTFS on files it touched) says nothing of encryption: such a file is recovered
+// as its data.
 std::uint64_t keyMetadataSize(const FileRecord& record) {
+  static const std::u16string kEfsName = u"$EFS";
   std::uint64_t size = 0, allocated = 0;
-  if (record.find(AttrLoggedUtilityStream, nullptr)) {
-    record.sizes(AttrLoggedUtilityStream, nullptr, size, allocated);
-    return size;
-  }
-  for (const ListEntry& entry : record.listEntries()) {
-    if (entry.type != AttrLoggedUtilityStream || entry.firstVcn != 0) continue;
-    std::u16string name;
-    for (std::uint8_t i = 0; i < entry.nameLength; ++i)
-      name += static_cast<char16_t>(entry.name[2 * i] | (entry.name[2 * i + 1] << 8));
-    record.sizes(AttrLoggedUtilityStream, name.empty() ? nullptr : &name, size, allocated);
-    return size;
-  }
-  return 0;
+  record.sizes(AttrLoggedUtilityStream, &kEfsName, size, allocated);
+  return size;
 }
 
 // Writes the raw stream of an encrypted file as its backup file beside `outputPath`. A failure

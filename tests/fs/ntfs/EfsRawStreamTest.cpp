@@ -82,6 +82,13 @@ class EfsRawStreamTest : public ::testing::Test {
                           .nonResident(0x80, u"", 0, 0, encodeRuns({{1, 5000}}), kCluster, 100)
                           .resident(0x100, u"$EFS", metadata_)
                           .build());
+    // Transactional NTFS leaves its own logged utility stream, "$TXF_DATA", on files it touched;
+    // such a file is not encrypted.
+    volume.record(34, RecordBuilder()
+                          .fileName(5, u"touched")
+                          .resident(0x80, u"", plain_)
+                          .resident(0x100, u"$TXF_DATA", pattern(56, 4))
+                          .build());
     v_ = test::openVolume(volume.bytes());
     ASSERT_TRUE(v_);
   }
@@ -100,6 +107,7 @@ class EfsRawStreamTest : public ::testing::Test {
   }
 
   const std::vector<std::uint8_t> metadata_ = pattern(300, 9);
+  const std::vector<std::uint8_t> plain_ = pattern(200, 5);
   std::vector<std::uint8_t> big_, small_, named_;
   std::unique_ptr<test::OpenedVolume> v_;
   test::TempDir dir_;
@@ -117,6 +125,14 @@ TEST_F(EfsRawStreamTest, TwoSegmentFileIsWrittenBesideAnEmptyOutputFile) {
   EXPECT_EQ(backup("big"), expectedTwoSegments());
   EXPECT_EQ(progress.ranges, std::vector<std::uint32_t>{70000});
   EXPECT_EQ(progress.last, 70000u);
+}
+
+TEST_F(EfsRawStreamTest, ATransactionStreamDoesNotMakeAFileEncrypted) {
+  OperationReport report;
+  ASSERT_TRUE(v_->analyser->recoverFile(inMft(34), plain_.size(), out("touched"), false, nullptr, &report))
+      << report.text();
+  EXPECT_EQ(test::readFile(dir_ / "touched"), plain_);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "touched.$efs"));
 }
 
 TEST_F(EfsRawStreamTest, EmptyDataStreamLeavesOnlyTheKeyBlocks) {
