@@ -1,50 +1,10 @@
 // Feeds arbitrary bytes to the FAT analyser as a volume image: the boot-sector open, the volume
 // check, the analysis with its lost-folder scan, and reads of the first files listed.
-#include <atomic>
-#include <cstddef>
-#include <cstdint>
-
-#include "base/HeadlessTreeWindow.h"
-#include "fs/FolderMap.h"
-#include "fs/TreeLock.h"
 #include "fs/fat/FatAnalyzer.h"
-#include "io/ImageInfo.h"
-#include "tests/support/FaultyDevice.h"
+#include "tests/fuzz/VolumeAnalyserRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace bravik;
-  if (size > (1u << 20)) return 0;
-  test::FaultyDisk disk;
-  disk.bytes.assign(data, data + size);
-  disk.isBlockDevice = false;
-  test::FaultyDeviceScope scope("fuzz-fat.img", disk);
-  auto info = makeRef<ImageInfo>("fuzz-fat.img", "fuzz");
-  Ref<SectorSource> source = info->CreateSource();
-  if (!source || !source->Open(true)) return 0;
-  FatAnalyzer analyser;
-  if (!analyser.open(source, true, nullptr)) return 0;
-  analyser.checkVolume();
-  analyser.totalSectors();
-
-  HeadlessTreeWindow tree;
-  FolderMap folders;
-  TreeLock lock(false);
-  std::atomic<TreeItem> current{0};
-  AnalysisContext context(folders, tree, lock);
-  context.currentItem = &current;
-  analyser.analyse(context);
-
-  std::uint8_t buffer[4096];
-  int reads = 0;
-  for (std::uint32_t id = 1; id < 64 && reads < 16; ++id) {
-    Ref<FolderItem> folder = folders.find(id);
-    if (!folder) continue;
-    for (const FileItem& file : folder->files()) {
-      if (++reads > 16) break;
-      analyser.chance(file.location, file.size, nullptr);
-      if (auto reader = analyser.openStream(file.location, file.size, file.name, nullptr))
-        reader->read(0, sizeof buffer, buffer);
-    }
-  }
+  bravik::FatAnalyzer analyser;
+  bravik::test::runVolumeAnalyser(analyser, "fuzz-fat.img", data, size, bravik::test::StreamNames::Passed);
   return 0;
 }
