@@ -105,11 +105,10 @@ CMainFrame::CMainFrame(ApplicationContext& app, QWidget* parent)
   context.recoveryRunning = [this] { return controller_->recoveryRunning().load(); };
   context.infoMode = app_.flags.info;
   list_->bind(context);
-  filter_ = std::make_unique<FilterCommand>(FilterCommandContext{
-      this, &app_.settings, tree_, list_, &folders_, &treeLock_,
-      [this](const std::string& text) { controller_->setStatusText(text); }});
-  search_ = std::make_unique<NameSearchCommand>(
-      NameSearchContext{this, &app_.settings, tree_, list_, &folders_, &treeLock_});
+  const ListingViews listing{this, &app_.settings, tree_, list_, &folders_, &treeLock_};
+  filter_ = std::make_unique<FilterCommand>(
+      listing, [this](const std::string& text) { controller_->setStatusText(text); });
+  search_ = std::make_unique<NameSearchCommand>(listing);
 
   actions_ = createCommandActions(*this, [this](std::uint32_t command) { runCommand(command); });
   actions_[CmdAdvancedFilter]->setCheckable(true);

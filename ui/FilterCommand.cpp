@@ -3,7 +3,9 @@
 #include <memory>
 #include <unordered_set>
 
+#include "fs/FolderMap.h"
 #include "fs/TreeFilter.h"
+#include "fs/TreeLock.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "ui/CFilesListView.h"
@@ -32,14 +34,14 @@ void FilterCommand::apply(const FilterCriteria& criteria) {
   chosen.setActive(true);
   filter_ = chosen;
   const std::string status = resourceText(TextId::ApplyingFilter);
-  context_.setStatusText(status);
+  setStatusText_(status);
   MirroredTreeWindow& tree = context_.tree->mirror();
   auto hidden = std::make_shared<std::unordered_set<TreeItem>>();
   runWithWaitDialog(context_.window, QString::fromStdString(status), [&] {
     *hidden = applyFilterToTree(tree, *context_.folders, *context_.treeLock, filter_);
   });
   tree.setHiddenItems(hidden);
-  context_.setStatusText({});
+  setStatusText_({});
   refillList();
 }
 
@@ -48,9 +50,9 @@ void FilterCommand::switchOff(bool rebuild) {
   filter_.setActive(false);
   context_.tree->mirror().setHiddenItems(nullptr);
   if (!rebuild) return;
-  context_.setStatusText(resourceText(TextId::RemovingFilter));
+  setStatusText_(resourceText(TextId::RemovingFilter));
   clearFilterFromFolders(*context_.folders, *context_.treeLock);
-  context_.setStatusText({});
+  setStatusText_({});
   refillList();
 }
 

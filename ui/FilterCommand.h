@@ -6,35 +6,17 @@
 // everything again. The file list is refilled for the folder on show either way.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "fs/FileFilter.h"
-#include "fs/FolderMap.h"
-#include "fs/TreeLock.h"
-
-class QWidget;
-
-namespace bravik {
-class SettingsStore;
-}
+#include "ui/ListingViews.h"
 
 namespace bravik::ui {
 
-class CFilesListView;
-class CFilesTreeView;
-
-struct FilterCommandContext {
-  QWidget* window = nullptr;
-  SettingsStore* settings = nullptr;
-  CFilesTreeView* tree = nullptr;
-  CFilesListView* list = nullptr;
-  FolderMap* folders = nullptr;
-  TreeLock* treeLock = nullptr;
-  std::function<void(const std::string&)> setStatusText;
-};
-
 class FilterCommand {
  public:
-  explicit FilterCommand(FilterCommandContext context) : context_(std::move(context)) {}
+  FilterCommand(ListingViews views, std::function<void(const std::string&)> setStatusText)
+      : context_(views), setStatusText_(std::move(setStatusText)) {}
 
   // The command: the dialog and the filter's application, or the switching off.
   void run();
@@ -50,7 +32,8 @@ class FilterCommand {
  private:
   void refillList();
 
-  FilterCommandContext context_;
+  ListingViews context_;
+  std::function<void(const std::string&)> setStatusText_;
   FileFilter filter_;
 };
 

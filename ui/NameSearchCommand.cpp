@@ -6,7 +6,10 @@
 
 #include "base/Prompter.h"
 #include "base/TextFormat.h"
+#include "app/settings/SettingsStore.h"
+#include "fs/FolderMap.h"
 #include "fs/NameMatch.h"
+#include "fs/TreeLock.h"
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "ui/AnimatedSearchDialog.h"

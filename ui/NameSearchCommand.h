@@ -8,33 +8,14 @@
 #include <string>
 
 #include "base/TreeWindow.h"
-#include "fs/FolderMap.h"
 #include "fs/NameSearch.h"
-#include "fs/TreeLock.h"
-
-class QWidget;
-
-namespace bravik {
-class SettingsStore;
-}
+#include "ui/ListingViews.h"
 
 namespace bravik::ui {
 
-class CFilesListView;
-class CFilesTreeView;
-
-struct NameSearchContext {
-  QWidget* window = nullptr;
-  SettingsStore* settings = nullptr;
-  CFilesTreeView* tree = nullptr;
-  CFilesListView* list = nullptr;
-  FolderMap* folders = nullptr;
-  TreeLock* treeLock = nullptr;
-};
-
 class NameSearchCommand {
  public:
-  explicit NameSearchCommand(NameSearchContext context) : context_(context) {}
+  explicit NameSearchCommand(ListingViews views) : context_(views) {}
 
   // The search command: the dialog, then the search from the folder on show.
   void search();
@@ -50,7 +31,7 @@ class NameSearchCommand {
  private:
   void run(TreeItem start);
 
-  NameSearchContext context_;
+  ListingViews context_;
   NameSearchQuery query_;
   TreeItem lastHit_ = 0;
   bool running_ = false;

@@ -31,69 +31,33 @@
 #include "fs/ntfs/NtfsAnalyzer.h"
 #include "tests/support/StubAnalyzer.h"
 #include "tests/support/Fixtures.h"
+#include "tests/ui/MainWindowTestSupport.h"
 
 namespace bravik::test {
 namespace {
 
-constexpr int kAnalysisLimitMs = 120000;
-
-// Answers every message box with its first button (a Yes/No/Cancel question with
-// `yesNoCancel`) and keeps the texts.
-class RecordingPrompter : public Prompter {
- public:
-  PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon,
-                          MessageButtons buttons) override {
-    shown.push_back(text);
-    if (buttons == MessageButtons::YesNoCancel) return yesNoCancel;
-    return buttons == MessageButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-  PromptAnswer yesNoCancel = PromptAnswer::Yes;
-  void showReport(const std::string& text, const std::string&) override { reports.push_back(text); }
-  FileExistsAnswer fileExists(const std::string& text) override {
-    existing.push_back(text);
-    return FileExistsAnswer::RenameAll;
-  }
-  std::vector<std::string> existing;
-  std::vector<std::string> shown;
-  std::vector<std::string> reports;
-};
-
 // A main window over a fresh settings folder, with the bundled sample disk to open.
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-    const char* argv[] = {"bravik"};
-    ASSERT_TRUE(startUp(app_, 1, argv));
-    app_.settings.setBShowTips(false);
-    // Closing after an analysis asks nothing, unless a test asks for the save-session question.
-    app_.settings.setBShowAskSaveRecoverySession(false);
-    sample_ = dir_ / "ntfs-lastaccess.raw";
-    ASSERT_TRUE(gunzipTo(samplesDir() / "windows-ntfs" / "ntfs-lastaccess.raw.gz", sample_));
+    MainWindowTest::SetUp();
+    sample_ = unpackSample();
+    ASSERT_TRUE(std::filesystem::exists(sample_));
   }
   void TearDown() override {
-    // Tests may replace the NTFS analyser; the next ones get the real one.
-    registerAnalyser(FsNtfs, [] { return std::make_unique<NtfsAnalyzer>(); });
-    setPrompter(nullptr);
-    unsetenv("BRAVIK_CONFIG_DIR");
+    MainWindowTest::TearDown();
     for (const std::string& text : prompter_.shown) std::cout << "message: " << text << "\n";
   }
 
   // Opens the sample and waits until its analysis (and any deep analysis) has ended.
   void analyseSample(ui::CMainFrame& frame) {
-    setPrompter(&prompter_);
-    bool ended = false;
-    QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
-    frame.setStartupImage(sample_.string());
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kAnalysisLimitMs));
+    analyse(frame, sample_);
     EXPECT_FALSE(frame.controller().workerRunning());
-    EXPECT_GT(frame.tree().topLevelItemCount(), 0);
   }
 
   // Selects the deleted files of the sample's "Metafiles" folder in the file list.
   static void selectDeletedMetafiles(ui::CMainFrame& frame) {
-    frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), "Metafiles")));
+    frame.tree().selectItem(ui::treeItemOf(findTreeItem(frame.tree(), "Metafiles")));
     QAbstractItemModel* rows = frame.list().model();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0; }, 5000));
     // The deleted rows: those with a recovery chance.
@@ -104,35 +68,15 @@ class MainFrameTest : public ::testing::Test {
     }
   }
 
-  static QTreeWidgetItem* findFolder(ui::CFilesTreeView& tree, const QString& name) {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-      if ((*it)->text(0) == name) return *it;
-    }
-    return nullptr;
-  }
-
-  RecordingPrompter prompter_;
-  // Accepts the recover dialog, when it opens, with `folder` as the output folder.
-  static void acceptRecoverDialogWith(const std::filesystem::path& folder) {
-    QTimer::singleShot(0, [folder] {
-      auto* dialog = qobject_cast<ui::RecoverDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      dialog->findChild<QLineEdit*>("outputFolder")->setText(QString::fromStdString(folder.string()));
-      dialog->accept();
-    });
-  }
-
-  TempDir dir_;
-  ApplicationContext app_;
   std::filesystem::path sample_;
 };
 
 TEST_F(MainFrameTest, AnalysesTheSampleAndListsItsDeletedFilesWithChances) {
   ui::CMainFrame frame(app_);
   analyseSample(frame);
-  ASSERT_NE(findFolder(frame.tree(), "test"), nullptr);
+  ASSERT_NE(findTreeItem(frame.tree(), "test"), nullptr);
   // The sample's deleted entries are the stale copies of metafiles the record search finds.
-  QTreeWidgetItem* folder = findFolder(frame.tree(), "Metafiles");
+  QTreeWidgetItem* folder = findTreeItem(frame.tree(), "Metafiles");
   ASSERT_NE(folder, nullptr);
   frame.tree().selectItem(ui::treeItemOf(folder));
   QAbstractItemModel* rows = frame.list().model();
@@ -168,7 +112,7 @@ TEST_F(MainFrameTest, RecoversTheSelectedFilesAndRenamesOnASecondRun) {
 
   const auto out = dir_ / "recovered";
   for (int run = 0; run < 2; ++run) {
-    acceptRecoverDialogWith(out);
+    acceptRecoverDialog(out, false);
     emit frame.list().recoverRequested();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.controller().recoveryRunning().load(); }, 60000));
   }
@@ -191,7 +135,7 @@ TEST_F(MainFrameTest, TheDeepAnalysisFilesFilesFoundByTypeInTheTreeAndTheirFolde
   ASSERT_FALSE(sample_.empty());
   ui::CMainFrame frame(app_);
   analyseSample(frame);
-  QTreeWidgetItem* found = findFolder(frame.tree(), QString::fromStdString(resourceText(TextId::FoundByType)));
+  QTreeWidgetItem* found = findTreeItem(frame.tree(), QString::fromStdString(resourceText(TextId::FoundByType)));
   ASSERT_NE(found, nullptr);
   // A top-level item after the root folder's, with a group per kind of file found.
   EXPECT_EQ(found->parent(), nullptr);
@@ -201,7 +145,7 @@ TEST_F(MainFrameTest, TheDeepAnalysisFilesFilesFoundByTypeInTheTreeAndTheirFolde
   EXPECT_THAT(groups, ::testing::IsSupersetOf({QString("Images"), QString("Archives")}));
   EXPECT_TRUE(frame.action(ui::CmdGoToLostFiles)->isEnabled());
 
-  frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), "Images")));
+  frame.tree().selectItem(ui::treeItemOf(findTreeItem(frame.tree(), "Images")));
   QAbstractItemModel* rows = frame.list().model();
   ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0; }, 5000));
   std::map<QString, QString> sizes;
@@ -216,7 +160,7 @@ TEST_F(MainFrameTest, TheDeepAnalysisFilesFilesFoundByTypeInTheTreeAndTheirFolde
   frame.tree().setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
   const auto out = dir_ / "recovered";
-  acceptRecoverDialogWith(out);
+  acceptRecoverDialog(out, false);
   frame.runCommand(ui::CmdRecover);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.controller().recoveryRunning().load(); }, 60000));
   std::map<std::string, std::uintmax_t> written;
@@ -298,7 +242,7 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileARecoveryRunsAndWaitsForAStoppedOneTo
   analyseSample(frame);
   selectDeletedMetafiles(frame);
   registerAnalyser(FsNtfs, [&] { return std::make_unique<HeldRecoveryAnalyzer>(writing, release); });
-  acceptRecoverDialogWith(dir_ / "recovered");
+  acceptRecoverDialog(dir_ / "recovered", false);
   emit frame.list().recoverRequested();
   ASSERT_TRUE(QTest::qWaitFor([&] { return writing.load(); }, 20000));
 

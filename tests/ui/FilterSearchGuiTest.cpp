@@ -30,47 +30,18 @@
 #include "ui/DeepAnalysisOptionsDialog.h"
 #include "ui/FilterDialog.h"
 #include "ui/NameSearchDialog.h"
+#include "tests/ui/MainWindowTestSupport.h"
 
 namespace bravik::test {
 namespace {
 
-constexpr int kAnalysisLimitMs = 120000;
-
-class QuietPrompter : public Prompter {
- public:
-  PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon,
-                          MessageButtons) override {
-    shown.push_back(text);
-    return PromptAnswer::Ok;
-  }
-  void showReport(const std::string&, const std::string&) override {}
-  std::vector<std::string> shown;
-};
-
-class FilterSearchGui : public ::testing::Test {
+class FilterSearchGui : public MainWindowTest {
  protected:
   void SetUp() override {
-    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
     setenv("TZ", "UTC", 1);
-    const char* argv[] = {"bravik"};
-    ASSERT_TRUE(startUp(app_, 1, argv));
-    app_.settings.setBShowTips(false);
-    app_.settings.setBShowAskSaveRecoverySession(false);
+    MainWindowTest::SetUp();
     image_ = unpackFixture("filter-fat", dir_);
     ASSERT_FALSE(image_.empty());
-  }
-  void TearDown() override {
-    setPrompter(nullptr);
-    unsetenv("BRAVIK_CONFIG_DIR");
-  }
-
-  void analyse(ui::CMainFrame& frame) {
-    setPrompter(&prompter_);
-    bool ended = false;
-    QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
-    frame.setStartupImage(image_.string());
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kAnalysisLimitMs));
   }
 
   // Commands are enabled by the window's refresh timer once the analysis has ended.
@@ -82,15 +53,9 @@ class FilterSearchGui : public ::testing::Test {
     frame.runCommand(command);
   }
 
-  static QTreeWidgetItem* findFolder(ui::CFilesTreeView& tree, const QString& name) {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-      if ((*it)->text(0) == name) return *it;
-    return nullptr;
-  }
-
   // The names the list shows for the tree item `name`.
   static std::set<QString> listed(ui::CMainFrame& frame, const QString& name) {
-    frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), name)));
+    frame.tree().selectItem(ui::treeItemOf(findTreeItem(frame.tree(), name)));
     QTest::qWait(50);
     std::set<QString> names;
     QAbstractItemModel* rows = frame.list().model();
@@ -98,15 +63,12 @@ class FilterSearchGui : public ::testing::Test {
     return names;
   }
 
-  TempDir dir_;
-  ApplicationContext app_;
   std::filesystem::path image_;
-  QuietPrompter prompter_;
 };
 
 TEST_F(FilterSearchGui, TheFilterDialogFiltersTheTreeAndTheList) {
   ui::CMainFrame frame(app_);
-  analyse(frame);
+  analyse(frame, image_);
   const std::set<QString> all = listed(frame, ".");
   EXPECT_TRUE(all.count("Live notes.txt") && all.count("Plain") && all.count("Photo below.jpg"));
 
@@ -129,8 +91,8 @@ TEST_F(FilterSearchGui, TheFilterDialogFiltersTheTreeAndTheList) {
   EXPECT_TRUE(frame.filter().isActive());
   EXPECT_TRUE(frame.action(ui::CmdAdvancedFilter)->isChecked());
   EXPECT_EQ(listed(frame, "."), (std::set<QString>{"Album", "Photo at bound.jpg", "Photo above.JPG"}));
-  EXPECT_TRUE(findFolder(frame.tree(), "Plain")->isHidden());
-  EXPECT_TRUE(findFolder(frame.tree(), "Gone")->isHidden());
+  EXPECT_TRUE(findTreeItem(frame.tree(), "Plain")->isHidden());
+  EXPECT_TRUE(findTreeItem(frame.tree(), "Gone")->isHidden());
   EXPECT_EQ(listed(frame, "Album"), (std::set<QString>{"Beach day.jpg"}));
   // The mask was remembered.
   EXPECT_EQ(app_.settings.cpdslNameMasks().front(), "*.jpg");
@@ -138,17 +100,17 @@ TEST_F(FilterSearchGui, TheFilterDialogFiltersTheTreeAndTheList) {
   // The command again switches the filter off: everything shows again.
   runWhenEnabled(frame, ui::CmdAdvancedFilter);
   EXPECT_FALSE(frame.filter().isActive());
-  EXPECT_FALSE(findFolder(frame.tree(), "Plain")->isHidden());
+  EXPECT_FALSE(findTreeItem(frame.tree(), "Plain")->isHidden());
   EXPECT_EQ(listed(frame, "."), all);
 }
 
 TEST_F(FilterSearchGui, SearchByNameFindsAFileInAFolderNotExpandedAndFindNextWrapsToNothing) {
   ui::CMainFrame frame(app_);
-  analyse(frame);
-  QTreeWidgetItem* deepest = findFolder(frame.tree(), "Level b");
+  analyse(frame, image_);
+  QTreeWidgetItem* deepest = findTreeItem(frame.tree(), "Level b");
   ASSERT_NE(deepest, nullptr);
   EXPECT_FALSE(deepest->parent()->isExpanded());
-  frame.tree().selectItem(ui::treeItemOf(findFolder(frame.tree(), ".")));
+  frame.tree().selectItem(ui::treeItemOf(findTreeItem(frame.tree(), ".")));
 
   waitUntilEnabled(frame, ui::CmdSearchByName);
   QTimer::singleShot(0, [] {

@@ -30,6 +30,7 @@
 #include "services/TextIds.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/StubAnalyzer.h"
+#include "tests/ui/MainWindowTestSupport.h"
 #include "ui/BusyStatusBar.h"
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
@@ -42,79 +43,24 @@
 namespace bravik::test {
 namespace {
 
-constexpr int kAnalysisLimitMs = 120000;
-
-// Answers the save-session question with `answer` and every other box with its first button;
-// `asked` runs as each box shows, so a test can look at the window behind it.
-class AnsweringPrompter : public Prompter {
- public:
-  PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon,
-                          MessageButtons buttons) override {
-    shown.push_back(text);
-    if (asked) asked();
-    if (buttons == MessageButtons::YesNoCancel) return answer;
-    return buttons == MessageButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-  void showReport(const std::string& text, const std::string&) override { reports.push_back(text); }
-  FileExistsAnswer fileExists(const std::string&) override { return FileExistsAnswer::OverwriteAll; }
-  PromptAnswer answer = PromptAnswer::Cancel;
-  std::function<void()> asked;
-  std::vector<std::string> shown;
-  std::vector<std::string> reports;
-};
-
-class MainWindowUseTest : public ::testing::Test {
+// The save-session question is cancelled and a file that exists is overwritten, unless a test
+// says otherwise.
+class MainWindowUseTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-    const char* argv[] = {"bravik"};
-    ASSERT_TRUE(startUp(app_, 1, argv));
-    app_.settings.setBShowTips(false);
-    app_.settings.setBShowAskSaveRecoverySession(false);
+    MainWindowTest::SetUp();
+    prompter_.yesNoCancel = PromptAnswer::Cancel;
+    prompter_.fileExistsAnswer = FileExistsAnswer::OverwriteAll;
     setPrompter(&prompter_);
   }
   void TearDown() override {
-    // A test may replace the NTFS analyser; the next ones get the real one.
-    registerAnalyser(FsNtfs, [] { return std::make_unique<NtfsAnalyzer>(); });
-    setPrompter(nullptr);
+    MainWindowTest::TearDown();
     platform::detachAllDiskImages();
-    unsetenv("BRAVIK_CONFIG_DIR");
-  }
-
-  // Opens `image` at start and waits until its analysis (and any deep analysis) has ended.
-  static void analyse(ui::CMainFrame& frame, const std::filesystem::path& image) {
-    bool ended = false;
-    QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
-    frame.setStartupImage(image.string());
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kAnalysisLimitMs));
-    ASSERT_GT(frame.tree().topLevelItemCount(), 0);
-  }
-
-  static QTreeWidgetItem* findItem(QTreeWidget& tree, const QString& name) {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-      if ((*it)->text(0) == name) return *it;
-    return nullptr;
-  }
-
-  // Accepts the recover dialog, when it opens, into `folder` with the folder structure.
-  static void acceptRecoveryWithStructure(const std::filesystem::path& folder) {
-    QTimer::singleShot(0, [folder] {
-      auto* dialog = qobject_cast<ui::RecoverDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      dialog->findChild<QLineEdit*>("outputFolder")->setText(QString::fromStdString(folder.string()));
-      dialog->findChild<QCheckBox*>("structure")->setChecked(true);
-      dialog->accept();
-    });
   }
 
   static void waitForRecovery(ui::CMainFrame& frame) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.controller().recoveryRunning().load(); }, 60000));
   }
-
-  TempDir dir_;
-  ApplicationContext app_;
-  AnsweringPrompter prompter_;
 };
 
 // "Restore folder structure" writes a file to its folder path once below the output folder,
@@ -125,7 +71,7 @@ TEST_F(MainWindowUseTest, TheFolderStructureIsWrittenOnceForListAndTreeSelection
   ui::CMainFrame frame(app_);
   setPrompter(&prompter_);
   analyse(frame, image);
-  QTreeWidgetItem* sub = findItem(frame.tree(), "Sub");
+  QTreeWidgetItem* sub = findTreeItem(frame.tree(), "Sub");
   ASSERT_NE(sub, nullptr);
 
   frame.tree().selectItem(ui::treeItemOf(sub));
@@ -135,7 +81,7 @@ TEST_F(MainWindowUseTest, TheFolderStructureIsWrittenOnceForListAndTreeSelection
   frame.list().selectAll();
   ASSERT_EQ(frame.list().selectedEntries().size(), 1u);
   const auto fromList = dir_ / "from-list";
-  acceptRecoveryWithStructure(fromList);
+  acceptRecoverDialog(fromList, true);
   emit frame.list().recoverRequested();
   // The job may not have started when the dialog returns: wait for its file.
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(fromList / "Docs" / "Sub" / "deep.txt"); }, 30000));
@@ -146,7 +92,7 @@ TEST_F(MainWindowUseTest, TheFolderStructureIsWrittenOnceForListAndTreeSelection
   frame.list().clearSelection();
   frame.tree().setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
-  acceptRecoveryWithStructure(fromTree);
+  acceptRecoverDialog(fromTree, true);
   frame.runCommand(ui::CmdRecover);
   // The job may not have started when the dialog returns: wait for its file.
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_regular_file(fromTree / "Docs" / "Sub" / "deep.txt"); }, 30000));
@@ -164,7 +110,7 @@ TEST_F(MainWindowUseTest, CancellingTheSaveQuestionKeepsTheResultsAndTheVolume) 
   ui::CMainFrame frame(app_);
   setPrompter(&prompter_);
   analyse(frame, image);
-  frame.tree().selectItem(ui::treeItemOf(findItem(frame.tree(), "Docs")));
+  frame.tree().selectItem(ui::treeItemOf(findTreeItem(frame.tree(), "Docs")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.list().model()->rowCount() > 0; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdSelectDrive)->isEnabled(); }, 5000));
   app_.settings.setBShowAskSaveRecoverySession(true);
@@ -195,7 +141,7 @@ TEST_F(MainWindowUseTest, CancellingTheSaveQuestionKeepsTheResultsAndTheVolume) 
     EXPECT_TRUE(frame.controller().resultsUnsaved());
   }
   EXPECT_TRUE(volumeKeptWhileAsked);
-  prompter_.answer = PromptAnswer::No;
+  prompter_.yesNoCancel = PromptAnswer::No;
   EXPECT_TRUE(frame.close());
 }
 
@@ -290,11 +236,11 @@ TEST_F(MainWindowUseTest, FailuresNameWhatFailedAndAFailedRecoveryIsNotFinished)
   const auto blocker = dir_ / "a-file";
   std::ofstream(blocker) << "not a folder";
   const auto out = blocker / "out";
-  frame.tree().selectItem(ui::treeItemOf(findItem(frame.tree(), "Sub")));
+  frame.tree().selectItem(ui::treeItemOf(findTreeItem(frame.tree(), "Sub")));
   frame.tree().setFocus();
   prompter_.shown.clear();
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
-  acceptRecoveryWithStructure(out);
+  acceptRecoverDialog(out, true);
   frame.runCommand(ui::CmdRecover);
   waitForRecovery(frame);
   QApplication::processEvents();
@@ -306,7 +252,7 @@ TEST_F(MainWindowUseTest, FailuresNameWhatFailedAndAFailedRecoveryIsNotFinished)
   // A recovery that writes its files stores its folder as the next default.
   const auto good = dir_ / "good";
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 5000));
-  acceptRecoveryWithStructure(good);
+  acceptRecoverDialog(good, true);
   frame.runCommand(ui::CmdRecover);
   waitForRecovery(frame);
   QApplication::processEvents();
@@ -321,7 +267,7 @@ TEST_F(MainWindowUseTest, RecoverIsOfferedByTheSelectionNotByTheFocus) {
   ui::CMainFrame frame(app_);
   setPrompter(&prompter_);
   analyse(frame, image);
-  frame.tree().selectItem(ui::treeItemOf(findItem(frame.tree(), "Inner")));
+  frame.tree().selectItem(ui::treeItemOf(findTreeItem(frame.tree(), "Inner")));
   frame.list().clearSelection();
   frame.activateWindow();
   frame.list().setFocus();
@@ -329,7 +275,7 @@ TEST_F(MainWindowUseTest, RecoverIsOfferedByTheSelectionNotByTheFocus) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.action(ui::CmdRecover)->isEnabled(); }, 2000));
   // Run from the toolbar with the list focused but empty, it takes the tree's folder.
   const auto out = dir_ / "out";
-  acceptRecoveryWithStructure(out);
+  acceptRecoverDialog(out, true);
   frame.runCommand(ui::CmdRecover);
   waitForRecovery(frame);
   EXPECT_TRUE(std::filesystem::is_directory(out / "OldDir" / "Inner"));

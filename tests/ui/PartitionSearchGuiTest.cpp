@@ -35,6 +35,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "tests/support/Fixtures.h"
+#include "tests/ui/MainWindowTestSupport.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandIds.h"
 #include "ui/DriveDialog.h"
@@ -49,19 +50,6 @@ namespace {
 constexpr int kSearchLimitMs = 60000;
 // The volumes of parts-lost a search over the whole disk finds: six and the disk as RAW.
 constexpr std::size_t kFoundOnPartsLost = 7;
-
-class RecordingPrompter : public Prompter {
- public:
-  PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon, MessageButtons buttons) override {
-    shown.push_back(text);
-    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? answer : PromptAnswer::Ok;
-  }
-  void showReport(const std::string&, const std::string&) override {}
-  FileExistsAnswer fileExists(const std::string&) override { return FileExistsAnswer::RenameAll; }
-  bool told(std::uint32_t id) const { return std::find(shown.begin(), shown.end(), resourceText(id)) != shown.end(); }
-  std::vector<std::string> shown;
-  PromptAnswer answer = PromptAnswer::Yes;
-};
 
 // Runs `handle` on the next modal dialog of type T once it is open (looked for every 10 ms, for
 // at most 5 s).
@@ -147,7 +135,7 @@ class PartitionSearchGuiTest : public testing::Test {
   Ref<DiskInfo> disk_;
   SettingsStore settings_;
   SearchState state_;
-  RecordingPrompter prompter_;
+  test::RecordingPrompter prompter_;
   bool analysisRunning_ = false;
   int forgotten_ = 0;
 };
@@ -283,13 +271,13 @@ TEST_F(PartitionSearchGuiTest, ANewSearchForgetsTheLastAndAnAnalysisRunningIsSto
 
   // While an analysis runs the user is asked first; No starts nothing.
   analysisRunning_ = true;
-  prompter_.answer = PromptAnswer::No;
+  prompter_.answerQuestionsWith(PromptAnswer::No);
   QTest::mouseClick(dialog.findChild<QPushButton*>("1127"), Qt::LeftButton);
   EXPECT_TRUE(prompter_.told(TextId::StopAnalysisToSearch));
   EXPECT_TRUE(analysisRunning_);
   EXPECT_FALSE(dialog.findChild<QLabel*>("1131")->isVisible());
 
-  prompter_.answer = PromptAnswer::Yes;
+  prompter_.answerQuestionsWith(PromptAnswer::Yes);
   prompter_.shown.clear();
   answerSearchDialogWith("1072", true);
   QTest::mouseClick(dialog.findChild<QPushButton*>("1127"), Qt::LeftButton);

@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "app/FileViewSource.h"
-#include "app/Startup.h"
 #include "app/VolumeOpening.h"
 #include "app/VolumeViewSource.h"
 #include "base/Prompter.h"
@@ -28,6 +27,7 @@
 #include "services/TextIds.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/MemoryViewSource.h"
+#include "tests/ui/MainWindowTestSupport.h"
 #include "ui/AnimatedSearchDialog.h"
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
@@ -41,17 +41,6 @@
 namespace bravik {
 namespace {
 
-class MessageRecorder : public Prompter {
- public:
-  PromptAnswer messageBox(const std::string& text, const std::string&, MessageIcon, MessageButtons) override {
-    shown.push_back(text);
-    return PromptAnswer::Ok;
-  }
-  void showReport(const std::string&, const std::string&) override {}
-  FileExistsAnswer fileExists(const std::string&) override { return FileExistsAnswer::Skip; }
-  std::vector<std::string> shown;
-};
-
 std::vector<ui::CSectorsViewFrame*> openViewers() {
   std::vector<ui::CSectorsViewFrame*> viewers;
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -59,32 +48,25 @@ std::vector<ui::CSectorsViewFrame*> openViewers() {
   return viewers;
 }
 
-class SectorViewerTest : public ::testing::Test {
+class SectorViewerTest : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-    const char* argv[] = {"bravik"};
-    ASSERT_TRUE(startUp(app_, 1, argv));
-    app_.settings.setBShowTips(false);
-    app_.settings.setBShowAskSaveRecoverySession(false);
-    sample_ = dir_ / "ntfs-lastaccess.raw";
-    ASSERT_TRUE(test::gunzipTo(test::samplesDir() / "windows-ntfs" / "ntfs-lastaccess.raw.gz", sample_));
-    setPrompter(&messages_);
+    test::MainWindowTest::SetUp();
+    sample_ = unpackSample();
+    ASSERT_TRUE(std::filesystem::exists(sample_));
+    prompter_.fileExistsAnswer = FileExistsAnswer::Skip;
+    setPrompter(&prompter_);
   }
   void TearDown() override {
     ui::ViewerList::instance().CloseAllViewers();
-    setPrompter(nullptr);
-    unsetenv("BRAVIK_CONFIG_DIR");
+    test::MainWindowTest::TearDown();
   }
   Ref<SourceInfo> sampleVolume() {
     const OpenedSource opened = openImageVolume(makeRef<ImageInfo>(sample_.string(), "ntfs-lastaccess.raw"), 0xFFFF);
     return opened.descriptor;
   }
 
-  test::TempDir dir_;
-  ApplicationContext app_;
   std::filesystem::path sample_;
-  MessageRecorder messages_;
 };
 
 TEST_F(SectorViewerTest, VolumeViewerGoesToFindsAndCopies) {
@@ -140,10 +122,10 @@ TEST_F(SectorViewerTest, VolumeViewerGoesToFindsAndCopies) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "FILE0");
 
   // Not found: told once.
-  messages_.shown.clear();
+  prompter_.shown.clear();
   EXPECT_FALSE(viewer->find(textPattern("no such text in the sample volume", true, false)));
-  ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown.front(), resourceText(TextId::PatternNotFound));
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown.front(), resourceText(TextId::PatternNotFound));
 
   // Closing stores the placement.
   viewer->move(70, 80);
@@ -176,9 +158,9 @@ TEST_F(SectorViewerTest, ClosingTheSearchDialogCancelsTheSearch) {
   QTimer::singleShot(300, [] {
     if (auto* dialog = qobject_cast<ui::AnimatedSearchDialog*>(QApplication::activeModalWidget())) dialog->reject();
   });
-  messages_.shown.clear();
+  prompter_.shown.clear();
   EXPECT_FALSE(viewer->find(textPattern("needle", false, false)));
-  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_TRUE(prompter_.shown.empty());
   EXPECT_EQ(viewer->view()->Caret(), 100u);
   EXPECT_EQ(viewer->view()->model().selectionCount(), 1u);  // the go-to's one byte, left as it was
 }
@@ -197,13 +179,8 @@ TEST_F(SectorViewerTest, PatternEndingOnTheLastByteIsFound) {
 
 TEST_F(SectorViewerTest, FileListOpensAViewerOnAFoundFile) {
   ui::CMainFrame frame(app_);
-  bool ended = false;
-  QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
-  frame.setStartupImage(sample_.string());
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 120000));
+  analyse(frame, sample_);
   // The root folder's first file with content.
-  ASSERT_GT(frame.tree().topLevelItemCount(), 0);
   frame.tree().selectItem(ui::treeItemOf(frame.tree().topLevelItem(0)));
   auto* rows = qobject_cast<ui::FileListModel*>(frame.list().model());
   ASSERT_NE(rows, nullptr);
