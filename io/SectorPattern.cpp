@@ -57,11 +57,26 @@ SectorPattern textPattern(std::string_view text, bool matchCase, bool utf16) {
       pattern.bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
       pattern.bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
+    if (pattern.ignoreCase) pattern.units = pattern.bytes;
   } else {
     pattern.bytes.assign(text.begin(), text.end());
   }
   if (pattern.ignoreCase) lowerAsciiInPlace(pattern.bytes.data(), pattern.bytes.size());
   return pattern;
+}
+
+bool candidateStands(const SectorPattern& pattern, const std::uint8_t* original) {
+  const std::vector<std::uint8_t>& units = pattern.units;
+  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+    if (original[i + 1] != units[i + 1]) return false;
+    std::uint8_t typed = units[i], found = original[i];
+    if (units[i + 1] == 0) {
+      lowerAsciiInPlace(&typed, 1);
+      lowerAsciiInPlace(&found, 1);
+    }
+    if (found != typed) return false;
+  }
+  return true;
 }
 
 void lowerAsciiInPlace(std::uint8_t* data, std::size_t size) {

@@ -13,9 +13,18 @@ struct SectorPattern {
   // The longest pattern searched for; longer ones are never found.
   static constexpr std::size_t kMaxLength = 32768;
 
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> bytes;  // as searched: lowered where the case does not matter
   bool ignoreCase = false;
+  // UTF-16 text whose case does not matter: its code units as typed. Lowering every byte finds
+  // the candidates, but would also take the high byte of a unit for a letter (U+4100 for
+  // U+6100); a candidate stands only when it matches these units one by one.
+  std::vector<std::uint8_t> units;
 };
+
+// Whether the candidate at `original` (the source's bytes as they are, at least the pattern's
+// length) stands: always, but for UTF-16 text whose case does not matter, where each unit must
+// have the same high byte and, when that is 0, the same ASCII letter in either case.
+bool candidateStands(const SectorPattern& pattern, const std::uint8_t* original);
 
 // `text` rewritten as pairs of hexadecimal digits separated by single blanks: every digit kept,
 // everything else dropped ("0A1b zz 3" becomes "0A 1b 3").

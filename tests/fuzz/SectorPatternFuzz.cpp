@@ -20,13 +20,20 @@ namespace {
 using namespace bravik;
 
 // The first match at or after `start` by one search over the whole haystack, its letters lowered
-// first where the pattern ignores their case.
-std::uint64_t wholeFind(std::vector<std::uint8_t> haystack, const SectorPattern& pattern, std::uint64_t start) {
+// first where the pattern ignores their case, each candidate confirmed in the bytes as they are.
+std::uint64_t wholeFind(const std::vector<std::uint8_t>& haystack, const SectorPattern& pattern, std::uint64_t start) {
   const std::size_t n = pattern.bytes.size();
   if (n == 0 || start >= haystack.size()) return kNotFound;
-  if (pattern.ignoreCase) lowerAsciiInPlace(haystack.data(), haystack.size());
-  const void* at = memmem(haystack.data() + start, haystack.size() - start, pattern.bytes.data(), n);
-  return at ? static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(at) - haystack.data()) : kNotFound;
+  std::vector<std::uint8_t> lowered = haystack;
+  if (pattern.ignoreCase) lowerAsciiInPlace(lowered.data(), lowered.size());
+  for (std::size_t from = start; from + n <= lowered.size();) {
+    const void* at = memmem(lowered.data() + from, lowered.size() - from, pattern.bytes.data(), n);
+    if (!at) return kNotFound;
+    const auto found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - lowered.data());
+    if (candidateStands(pattern, haystack.data() + found)) return found;
+    from = found + 1;
+  }
+  return kNotFound;
 }
 
 void checkSearch(SectorViewSource& source, const std::vector<std::uint8_t>& haystack, const SectorPattern& pattern,

@@ -60,6 +60,24 @@ TEST(SectorFindTest, TextAndHexPatterns) {
   EXPECT_EQ(find(*utf16, textPattern("NOTE", false, false), 0), kNotFound);
 }
 
+// UTF-16 text whose case does not matter folds ASCII letters only: a unit whose high byte reads
+// as a letter is another character (U+4100 is not U+6100), wherever the text starts.
+TEST(SectorFindTest, Utf16TextIgnoringCaseFoldsOnlyAsciiLetters) {
+  std::vector<std::uint8_t> bytes(140000);
+  const std::uint8_t other[] = {0x00, 0x41, 0x62, 0x00};  // U+4100 "b"
+  const std::uint8_t wanted[] = {0x00, 0x61, 0x42, 0x00};  // U+6100 "B"
+  std::memcpy(bytes.data() + 100, other, 4);
+  std::memcpy(bytes.data() + 65535, other, 4);  // straddling the first block's end
+  std::memcpy(bytes.data() + 70001, wanted, 4);
+  std::memcpy(bytes.data() + 90000, "x\0Y\0z\0", 6);
+  auto source = MemoryViewSource::make(bytes, 512);
+  EXPECT_EQ(find(*source, textPattern("\xe6\x84\x80" "b", false, true), 0), 70001u);  // U+6100 "b"
+  EXPECT_EQ(find(*source, textPattern("\xe4\x84\x80" "B", false, true), 0), 100u);   // U+4100 "B"
+  EXPECT_EQ(find(*source, textPattern("\xe4\x84\x80" "B", false, true), 101), 65535u);
+  EXPECT_EQ(find(*source, textPattern("XyZ", false, true), 0), 90000u);
+  EXPECT_EQ(find(*source, textPattern("XyZ", true, true), 0), kNotFound);
+}
+
 TEST(SectorFindTest, HexInputIsReadAsPairs) {
   EXPECT_EQ(hexPairsText("4d5a9000"), "4d 5a 90 00");
   EXPECT_EQ(hexPairsText("0A1b zz 3"), "0A 1b 3");
@@ -77,7 +95,7 @@ TEST(SectorFindTest, NothingFoundWhenItCannotBe) {
   EXPECT_EQ(find(*source, textPattern("tail", false, false), 0), kNotFound);
   EXPECT_EQ(find(*source, textPattern("tail", false, false), 80000), 99996u);
   EXPECT_EQ(find(*source, SectorPattern{}, 0), kNotFound);
-  EXPECT_EQ(find(*source, SectorPattern{std::vector<std::uint8_t>(SectorPattern::kMaxLength + 1), false}, 0),
+  EXPECT_EQ(find(*source, SectorPattern{std::vector<std::uint8_t>(SectorPattern::kMaxLength + 1), false, {}}, 0),
             kNotFound);
   EXPECT_EQ(find(*source, textPattern("tail", false, false), 100000), kNotFound);
   EXPECT_EQ(find(*source, textPattern("tail!", false, false), 99996), kNotFound);
