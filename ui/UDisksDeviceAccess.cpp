@@ -43,6 +43,9 @@ bool isRefusal(const QString& errorName) {
 
 UDisksDeviceAccess::UDisksDeviceAccess(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus) {
+  // The slots' parameter types are looked up by name: until something in the process has used
+  // QDBusObjectPath, its name is unknown and both connections would fail.
+  qRegisterMetaType<QDBusObjectPath>();
   bus_.connect(kService, kRoot, kObjectManager, QStringLiteral("InterfacesAdded"), this,
                SLOT(interfacesAdded(QDBusObjectPath)));
   bus_.connect(kService, kRoot, kObjectManager, QStringLiteral("InterfacesRemoved"), this,

@@ -53,9 +53,10 @@ function(check_folder folder layer)
       elseif(top IN_LIST extra_${layer})
         set(allowed TRUE)
       elseif(top STREQUAL "tests" AND folder MATCHES "^tests/")
-        # Test support code, and the helpers of the tests of this layer or a lower one.
+        # Test support code, the folder's own helpers, and the helpers of the tests of this layer
+        # or a lower one.
         string(REGEX REPLACE "^tests/([A-Za-z_]+)/.*" "\\1" tested "${header}")
-        if(tested STREQUAL "support" OR tested STREQUAL layer OR
+        if(tested STREQUAL "support" OR tested STREQUAL layer OR "tests/${tested}" STREQUAL folder OR
            (DEFINED layer_${tested} AND layer_${tested} LESS own_rank))
           set(allowed TRUE)
         endif()
