@@ -19,6 +19,7 @@
 #include "services/ResourceLibrary.h"
 #include "services/TextIds.h"
 #include "tests/support/Fixtures.h"
+#include "tests/ui/MainWindowTestSupport.h"
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
 #include "ui/CMainFrame.h"
@@ -48,32 +49,20 @@ class BytesSource : public peekplug::Source {
 
 QString text(std::uint32_t id) { return QString::fromStdString(resourceText(id)); }
 
-class OfficePreviewTest : public ::testing::Test {
+class OfficePreviewTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-    const char* argv[] = {"bravik"};
-    ASSERT_TRUE(startUp(app_, 1, argv));
-    app_.settings.setBShowTips(false);
-    app_.settings.setBShowAskSaveRecoverySession(false);
+    MainWindowTest::SetUp();
     app_.guiState.setBPreviewVisible(true);
     app_.guiState.setBPreviewOutside(false);
   }
-  void TearDown() override { unsetenv("BRAVIK_CONFIG_DIR"); }
-
-  TempDir dir_;
-  ApplicationContext app_;
 };
 
 TEST_F(OfficePreviewTest, TheFirstOfficeDocumentAsksAndTheButtonLetsEveryLaterOneLoad) {
   ui::CMainFrame frame(app_);
   const std::filesystem::path image = unpackFixture("carve-fat", dir_);
   ASSERT_FALSE(image.empty());
-  bool ended = false;
-  QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
-  frame.setStartupImage(image.string());
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 60000));
+  analyse(frame, image);
   frame.tree().selectItem(ui::treeItemOf(frame.tree().topLevelItem(0)));
   QAbstractItemModel* rows = frame.list().model();
   int doc = -1;

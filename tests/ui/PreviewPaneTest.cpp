@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "preview/PeekplugLibrary.h"
 #include "tests/support/Fixtures.h"
+#include "tests/ui/MainWindowTestSupport.h"
 #include "ui/CFilesListView.h"
 #include "ui/CFilesTreeView.h"
 #include "ui/CMainFrame.h"
@@ -19,21 +20,14 @@
 namespace bravik::test {
 namespace {
 
-constexpr int kLimitMs = 60000;
-
-class PreviewPaneTest : public ::testing::Test {
+class PreviewPaneTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    setenv("BRAVIK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-    const char* argv[] = {"bravik"};
-    ASSERT_TRUE(startUp(app_, 1, argv));
-    app_.settings.setBShowTips(false);
-    app_.settings.setBShowAskSaveRecoverySession(false);
+    MainWindowTest::SetUp();
     app_.guiState.setBPreviewVisible(true);
     app_.guiState.setBPreviewOutside(false);
     ASSERT_TRUE(preview::PeekplugLibrary::instance().bound()) << "libpeekplug.so beside the tests";
   }
-  void TearDown() override { unsetenv("BRAVIK_CONFIG_DIR"); }
 
   // Analyses the carve-fat fixture (deleted photo.jpg, anim.gif, paper.pdf, letter.doc...) and
   // shows its root folder in the list. Deleted FAT entries have lost their first letter: rows are
@@ -41,11 +35,7 @@ class PreviewPaneTest : public ::testing::Test {
   void openFixture(ui::CMainFrame& frame) {
     const std::filesystem::path image = unpackFixture("carve-fat", dir_);
     ASSERT_FALSE(image.empty());
-    bool ended = false;
-    QObject::connect(&frame, &ui::CMainFrame::analysisEnded, [&ended] { ended = true; });
-    frame.setStartupImage(image.string());
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kLimitMs));
+    analyse(frame, image);
     frame.tree().selectItem(ui::treeItemOf(frame.tree().topLevelItem(0)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(frame, "aper.pdf") >= 0; }, 5000));
   }
@@ -69,9 +59,6 @@ class PreviewPaneTest : public ::testing::Test {
   static bool previewing(ui::PreviewPane& pane, const char* name) {
     return pane.engine().viewer() != nullptr && QString::fromStdString(pane.engine().title()).endsWith(name);
   }
-
-  TempDir dir_;
-  ApplicationContext app_;
 };
 
 TEST_F(PreviewPaneTest, FocusingADeletedJpegShowsItDocked) {
