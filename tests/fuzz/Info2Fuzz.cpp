@@ -11,22 +11,7 @@
 #include "fs/recycle/Info2Record.h"
 #include "fs/recycle/RecycleNames.h"
 #include "fs/recycle/RecycleRecordSearch.h"
-
-namespace {
-
-bool validUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
-
-}  // namespace
+#include "tests/support/Utf8Check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bravik::recycle;
@@ -37,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     looksLikeInfo2Record(data + at);
     Info2Record record;
     if (!readInfo2Record(data + at, record)) continue;
-    if (record.path.size() > 1023 || !validUtf8(record.path)) std::abort();
+    if (record.path.size() > 1023 || !bravik::test::wellFormedUtf8(record.path, 4)) std::abort();
     const std::string name = formerName(record.path);
     if (name.find_first_of("\\/") != std::string::npos) std::abort();
     binFileName(record.letter, record.number, name);

@@ -70,6 +70,16 @@ std::unique_ptr<Shown> show(ViewerId id, std::unique_ptr<test::CountingSource> s
   return shown;
 }
 
+// A sparse file of 2 GiB at `path` that starts with `head`.
+std::filesystem::path sparseTwoGigabytes(const std::filesystem::path& path, const std::string& head) {
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+  }
+  std::filesystem::resize_file(path, 2ull * 1024 * 1024 * 1024);
+  return path;
+}
+
 std::string describe(Viewer& viewer) {
   char text[256];
   viewer.description(text, sizeof text);
@@ -163,12 +173,7 @@ TEST(TextViewerThreads, GuessesTheEncoding) {
 
 TEST(TextViewerThreads, OpensASparseTwoGigabyteFileAtOnceAndReadsOnlyWhatItShows) {
   TempDir dir;
-  const std::filesystem::path path = dir / "big.txt";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "first line of a large file\n";
-  }
-  std::filesystem::resize_file(path, 2ull * 1024 * 1024 * 1024);
+  const std::filesystem::path path = sparseTwoGigabytes(dir / "big.txt", "first line of a large file\n");
   QElapsedTimer timer;
   timer.start();
   auto shown = show(ViewerId::Text, std::make_unique<test::FileSource>(path));
@@ -185,12 +190,7 @@ TEST(TextViewerThreads, OpensASparseTwoGigabyteFileAtOnceAndReadsOnlyWhatItShows
 
 TEST(HexViewerThreads, ShowsTheVisibleLinesAndReadsOnlyTheirBlocks) {
   TempDir dir;
-  const std::filesystem::path path = dir / "big.bin";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "Hello, hex view!0123456789";
-  }
-  std::filesystem::resize_file(path, 2ull * 1024 * 1024 * 1024);
+  const std::filesystem::path path = sparseTwoGigabytes(dir / "big.bin", "Hello, hex view!0123456789");
   auto shown = show(ViewerId::Hex, std::make_unique<test::FileSource>(path));
   ASSERT_TRUE(shown->viewer);
   shown->host.show();
