@@ -121,8 +121,7 @@ ResultCode EfsRawStream::refill() {
 ResultCode EfsRawStream::appendKeyBlocks() {
   // The key metadata: the record's $LOGGED_UTILITY_STREAM named "$EFS", found in the record
   // itself or through its attribute list (a "$TXF_DATA" stream beside it is not key metadata).
-  static const std::u16string kEfsName = u"$EFS";
-  const AttrName attrName = &kEfsName;
+  const AttrName attrName = &kEfsStreamName;
   std::uint64_t size = 0, allocated = 0;
   record_.sizes(AttrLoggedUtilityStream, attrName, size, allocated);
   if (size > kMaxMetadata) return kRecordTooLarge;

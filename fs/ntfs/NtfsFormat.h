@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the NTFS on-disk format the analyser reads.
 #include <cstdint>
+#include <string>
 
 namespace bravik::ntfs {
 
@@ -14,6 +15,10 @@ enum AttributeType : std::uint32_t {
   AttrLoggedUtilityStream = 0x100,
   AttrEnd = 0xFFFFFFFF,
 };
+
+// The name of the $LOGGED_UTILITY_STREAM that holds an encrypted file's key metadata; the same
+// attribute type under another name ("$TXF_DATA" of transactional NTFS) is not encryption.
+inline const std::u16string kEfsStreamName = u"$EFS";
 
 // File record header flags.
 inline constexpr std::uint16_t kRecordInUse = 0x0001;

@@ -81,9 +81,8 @@ void enumerateStreams(const FileRecord& record, bool withStreams, std::vector<St
 // transactional NTFS on files it touched) says nothing of encryption: such a file is recovered
 // as its data.
 std::uint64_t keyMetadataSize(const FileRecord& record) {
-  static const std::u16string kEfsName = u"$EFS";
   std::uint64_t size = 0, allocated = 0;
-  record.sizes(AttrLoggedUtilityStream, &kEfsName, size, allocated);
+  record.sizes(AttrLoggedUtilityStream, &kEfsStreamName, size, allocated);
   return size;
 }
 
